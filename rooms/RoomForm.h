@@ -1,0 +1,108 @@
+#pragma once
+// The room operation window: start, adjust, cancel and settle a timing task.
+#include <QDateTime>
+#include <QDialog>
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimeEdit;
+
+namespace velbrisk {
+
+struct AppContext;
+class BookTab;
+class CostTab;
+class TFormCost;
+class TFormRoom2;
+
+class TFormRoom : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormRoom(AppContext& ctx, QWidget* parent = nullptr);
+    void setForms(TFormCost* costForm, TFormRoom2* roomForm2);
+
+    int OpenRoomIndex = 0;
+    bool Changed = false;
+
+    // The steps of showing the window (also run by exec()), with the clock.
+    void prepare(const QDateTime& now = QDateTime::currentDateTime());
+    void ComputeRoomFee();
+    void ActionBeginExecute();
+    void ActionBillExecute();
+    void ActionCancelExecute();
+    void ActionEditExecute();
+    // A time-adjust menu item: the planned length becomes `seconds`.
+    void AdjustLength(int seconds);
+
+    QDateTime begin() const;
+    QDateTime end() const;
+    void setBegin(const QDateTime& dt);
+    void setEnd(const QDateTime& dt);
+
+    QString stateCaption() const;
+    QLabel* nameLabel() const { return m_name; }
+    QLabel* typeLabel() const { return m_type; }
+    QLabel* priceLabel() const { return m_price; }
+    QLabel* lengthLabel() const { return m_length; }
+    QLineEdit* customerEdit() const { return m_customer; }
+    QLineEdit* roomFeeEdit() const { return m_roomFee; }
+    QLineEdit* otherCostEdit() const { return m_otherCost; }
+    QLineEdit* totalEdit() const { return m_total; }
+    QPlainTextEdit* noteEdit() const { return m_note; }
+    QPushButton* beginButton() const { return m_beginButton; }
+    QPushButton* billButton() const { return m_billButton; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    QMenu* timeMenu() const { return m_timeMenu; }
+    CostTab* costTab() const { return m_costTab; }
+    BookTab* bookTab() const { return m_bookTab; }
+    QString pictureFile() const { return m_pictureFile; }
+
+    int exec() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildOperationTab();
+    void loadRoomLines();
+    void updateTotal();
+    void setTimeControlsVisible(bool visible);
+
+    AppContext& m_ctx;
+    TFormRoom2* m_formRoom2 = nullptr;
+    QTabWidget* m_tabs;
+    QGroupBox* m_stateGroup;
+    QLabel* m_picture;
+    QString m_pictureFile;
+    QLabel* m_name;
+    QLabel* m_type;
+    QLabel* m_price;
+    QLineEdit* m_customer;
+    QLabel* m_beginCaption;
+    QLabel* m_endCaption;
+    QDateEdit* m_beginDate;
+    QTimeEdit* m_beginTime;
+    QDateEdit* m_endDate;
+    QTimeEdit* m_endTime;
+    QPushButton* m_plus;
+    QLabel* m_length;
+    QLineEdit* m_roomFee;
+    QLineEdit* m_otherCost;
+    QLineEdit* m_total;
+    QPlainTextEdit* m_note;
+    QPushButton* m_beginButton;
+    QPushButton* m_billButton;
+    QPushButton* m_cancelButton;
+    QMenu* m_timeMenu;
+    CostTab* m_costTab;
+    BookTab* m_bookTab;
+    bool m_loading = false;
+};
+
+}  // namespace velbrisk
