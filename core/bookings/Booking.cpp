@@ -1,0 +1,161 @@
+#include "core/bookings/Booking.h"
+
+#include "core/data/JetSql.h"
+#include "core/data/ShareDM.h"
+#include "core/data/Words.h"
+#include "core/rooms/RoomFee.h"
+
+namespace velbrisk {
+
+namespace {
+
+// The room turns `to` when it is `from`; any other state stays.
+void moveRoomState(Query& q, int roomIndex, const QString& from, const QString& to)
+{
+    q.setSql(QStringLiteral("Select * From Room Where RoomIndex = ") + QString::number(roomIndex));
+    q.open();
+    if (!q.eof() && q.str(QStringLiteral("RoomState")) == from) {
+        q.edit();
+        q.setValue(QStringLiteral("RoomState"), to);
+        q.post();
+    }
+}
+
+}  // namespace
+
+QString bookingLength(const QDateTime& begin, const QDateTime& end)
+{
+    return lengthText(roundedSeconds(begin, end));
+}
+
+QString saveBooking(TShareDataModule& dm, const BookingInput& in)
+{
+    if (in.end < in.begin)
+        return QStringLiteral("结束时间 不得小于 开始时间");
+    Query& q = dm.ADOQueryTemp;
+    try {
+        Transaction tx(dm.ADOConnection1);
+        if (in.isNew) {
+            q.setSql(QStringLiteral("Select * From Book"));
+            q.open();
+            q.insert();
+        } else {
+            q.setSql(QStringLiteral("Select * From Book Where BookIndex = ") + QString::number(in.editIndex));
+            q.open();
+            if (q.eof()) {
+                q.close();
+                return QString();
+            }
+            q.edit();
+        }
+        q.setValue(QStringLiteral("BookRoom"), in.room);
+        q.setValue(QStringLiteral("BookBeginTime"), in.begin);
+        q.setValue(QStringLiteral("BookEndTime"), in.end);
+        q.setValue(QStringLiteral("BookUseTime"), bookingLength(in.begin, in.end));
+        q.setValue(QStringLiteral("BookRemark"), in.remark);
+        q.post();
+        if (in.isNew && in.roomIndex > 0)
+            moveRoomState(q, in.roomIndex, words::roomFree(), words::roomBooked());
+        q.close();
+        tx.commit();
+        emit dm.changes.roomsChanged();
+    } catch (const Failure& e) {
+        q.close();
+        return QStringLiteral("数据库打开失败：") + e.message();
+    }
+    return QString();
+}
+
+QString deleteBooking(TShareDataModule& dm, int bookIndex, int roomIndex, const QString& roomName)
+{
+    Query& q = dm.ADOQueryTemp;
+    try {
+        Transaction tx(dm.ADOConnection1);
+        q.setSql(QStringLiteral("Delete * From Book Where BookIndex = ") + QString::number(bookIndex));
+        q.execSql();
+        q.setSql(QStringLiteral("Select * From Book Where BookRoom = ") + quoted(roomName));
+        q.open();
+        if (q.isEmpty())
+            moveRoomState(q, roomIndex, words::roomBooked(), words::roomFree());
+        q.close();
+        tx.commit();
+        emit dm.changes.roomsChanged();
+    } catch (const Failure& e) {
+        q.close();
+        return QStringLiteral("数据库打开失败：") + e.message();
+    }
+    return QString();
+}
+
+namespace {
+
+// Moments compared by their date and time of day: no time zone work per row.
+bool before(const QDateTime& a, const QDate& d, const QTime& t)
+{
+    return a.date() < d || (a.date() == d && a.time() < t);
+}
+
+bool after(const QDateTime& a, const QDate& d, const QTime& t)
+{
+    return a.date() > d || (a.date() == d && a.time() > t);
+}
+
+// The booking touches the days from `first` to `last`: it begins by 23:59:59
+// of the last and ends at 0:00:01 of the first or later.
+bool touches(const QDateTime& begin, const QDateTime& end, const QDate& first, const QDate& last)
+{
+    const bool backwards = end.date() < begin.date() || (end.date() == begin.date() && end.time() < begin.time());
+    return !backwards && !after(begin, last, QTime(23, 59, 59)) && !before(end, first, QTime(0, 0, 1));
+}
+
+}  // namespace
+
+Span bookedHours(const QDateTime& begin, const QDateTime& end, const QDate& day)
+{
+    if (!touches(begin, end, day, day))
+        return {};
+    return {begin.date() < day ? 0 : begin.time().hour(), end.date() > day ? 23 : end.time().hour()};
+}
+
+Span bookedDays(const QDateTime& begin, const QDateTime& end, const QDate& day)
+{
+    const QDate first(day.year(), day.month(), 1), last(day.year(), day.month(), day.daysInMonth());
+    if (!touches(begin, end, first, last))
+        return {};
+    return {begin.date() < first ? 1 : begin.date().day(), end.date() > last ? last.day() : end.date().day()};
+}
+
+CalendarMarks calendarMarks(Query& q, const QDate& day)
+{
+    CalendarMarks marks;
+    const QDate first(day.year(), day.month(), 1);
+    // Every booking that touches the month; the day is inside it.
+    q.setSql(QStringLiteral("Select * From Book Where (BookIndex > 1) And (BookBeginTime < %1) And (BookEndTime >= %2)")
+                 .arg(jetDate(first.addMonths(1)), jetDateTime(QDateTime(first, QTime(0, 0, 1)))));
+    q.open();
+    const int roomCol = q.fieldIndex(QStringLiteral("BookRoom"));
+    const int beginCol = q.fieldIndex(QStringLiteral("BookBeginTime"));
+    const int endCol = q.fieldIndex(QStringLiteral("BookEndTime"));
+    // The stored texts read as plain dates and times: the marks compare
+    // dates and hours only, so no time zone work is done per booking.
+    auto moment = [&](int col) {
+        const QString t = q.valueAt(q.recNo(), col).toString();
+        const QStringView v(t);
+        auto number = [&](qsizetype at, qsizetype n) { return v.size() >= at + n ? v.mid(at, n).toInt() : 0; };
+        return QDateTime(QDate(number(0, 4), number(5, 2), number(8, 2)), QTime(number(11, 2), number(14, 2), number(17, 2)), Qt::UTC);
+    };
+    for (; !q.eof(); q.next()) {
+        const QString room = q.valueAt(q.recNo(), roomCol).toString();
+        const QDateTime b = moment(beginCol), e = moment(endCol);
+        const Span h = bookedHours(b, e, day);
+        for (int i = h.first; i <= h.last; ++i)
+            marks.hours[room].insert(i);
+        const Span d = bookedDays(b, e, day);
+        for (int i = d.first; i <= d.last; ++i)
+            marks.days[room].insert(i);
+    }
+    q.close();
+    return marks;
+}
+
+}  // namespace velbrisk
