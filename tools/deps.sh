@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-multimedia-dev
-  libsqlcipher-dev libxlsxwriter-dev
+  libsqlcipher-dev libxlsxwriter-dev libpq-dev postgresql-15 postgresql-contrib
   libgtest-dev
   dpkg-dev lintian
   poppler-utils python3 python3-openpyxl

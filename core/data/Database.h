@@ -1,20 +1,24 @@
 #pragma once
-// Our thin layer over the encrypted data engine (SQLCipher through the sqlite3
-// C API). One Connection per data file; Query objects run Jet SQL on it.
+// Our thin layer over the data engines: the encrypted data file (SQLCipher
+// through the sqlite3 C API, the default) or a database server shared by
+// several computers (PostgreSQL through libpq). One Connection per data
+// store; Query objects run Jet SQL on it, translated for its engine.
+#include "core/data/Engine.h"
 #include "core/data/Failure.h"
+#include "core/data/ServerAddress.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QLoggingCategory>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace velbrisk {
 
@@ -24,46 +28,46 @@ Q_DECLARE_LOGGING_CATEGORY(lcEngine)
 
 class Reporter;  // data/Platform.h
 class Query;     // data/Query.h
+class FileSession;
+class ServerSession;
 
 // Compiled statements of a connection that are not in use, by their text:
 // preparing costs more than running most of our statements.
 struct StatementCache {
-    sqlite3* db = nullptr;  // null once the connection closed
-    QHash<QByteArray, sqlite3_stmt*> idle;
-    static constexpr int kMaxIdle = 200;
+    bool live = true;  // false once the connection closed
+    std::unordered_map<std::string, std::unique_ptr<StatementImpl>> idle;
+    static constexpr size_t kMaxIdle = 200;
 };
 
-// A compiled statement; finalised when it goes out of scope, or kept for the
+// A compiled statement; let go when it goes out of scope, or kept for the
 // next use of the same text when the connection prepared it.
 class Statement {
 public:
     Statement() = default;
-    // Prepares afresh, kept by no cache.
-    Statement(sqlite3* db, const QString& engineSql);
     ~Statement();
-    Statement(Statement&& other) noexcept;
+    Statement(Statement&& other) noexcept = default;
     Statement& operator=(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    sqlite3_stmt* handle() const { return m_stmt; }
-    bool valid() const { return m_stmt != nullptr; }
+    bool valid() const { return m_impl != nullptr; }
     // One step: true for a row, false when done. Throws on failure.
-    bool step();
-    void reset();
-    void bind(int index, const QVariant& value);  // 1-based
-    int columnCount() const;
-    QString columnName(int i) const;
-    QString columnDeclType(int i) const;
-    QVariant column(int i) const;  // raw value by storage class
+    bool step() { return m_impl->step(); }
+    void reset() { m_impl->reset(); }
+    void bind(int index, const QVariant& value) { m_impl->bind(index, value); }  // 1-based
+    int columnCount() { return m_impl->columnCount(); }
+    QString columnName(int i) { return m_impl->columnName(i); }
+    FieldType columnType(int i) { return m_impl->columnType(i); }
+    QVariant column(int i) const { return m_impl->column(i); }  // raw value
+    int changes() const { return m_impl->changes(); }
+    bool boundToTransaction() const { return m_impl && m_impl->boundToTransaction(); }
 
 private:
     friend class Connection;
     void release();
-    sqlite3* m_db = nullptr;
-    sqlite3_stmt* m_stmt = nullptr;
+    std::unique_ptr<StatementImpl> m_impl;
     std::shared_ptr<StatementCache> m_cache;
-    QByteArray m_key;
+    std::string m_key;
 };
 
 class Connection {
@@ -91,36 +95,45 @@ public:
               bool checkTables = true, bool readOnly = false, Journal journal = Journal::Auto);
     // Creates a new, empty encrypted data file (for the template tool and tests).
     void create(const QString& path, const QString& password = QString::fromLatin1(kPassword));
+    // Connects to a database server. Throws DbError: Unreachable, Password,
+    // NoDatabase (with a message naming the server), Foreign for a database
+    // holding other tables than ours, Empty for a database without any table
+    // (the connection then stays open, so that createSchema can make ours);
+    // `checkTables` false takes any database.
+    void openServer(const ServerAddress& address, const QString& password = QString(), bool checkTables = true);
     void close();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_session != nullptr; }
+    EngineKind engine() const { return m_kind; }
+    // The data file's path, or the server's address in words.
     QString path() const { return m_path; }
-    sqlite3* handle() const { return m_db; }
-    // The engine's journal mode in force ("wal", "delete"...).
+    // The server's address (empty for a data file).
+    ServerAddress serverAddress() const { return m_server; }
+    // The engine's journal mode in force ("wal", "delete"...); empty on a server.
     QString journalMode();
 
     // True when `path` lies on a network file system (NFS, SMB/CIFS...).
     static bool onNetworkFileSystem(const QString& path);
 
-    // ---- several workstations on one file
+    // ---- several workstations on one data store
     // A write that meets another workstation's lock waits up to this long
     // (milliseconds) before it fails with a clear message.
     static constexpr int kBusyTimeoutMs = 5000;
-    void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
-    int busyTimeout() const { return m_busyTimeoutMs; }
+    void setBusyTimeout(int ms) { m_wait.timeoutMs = ms; }
+    int busyTimeout() const { return m_wait.timeoutMs; }
     // Called while a write waits for another workstation: with the time
     // waited so far (from half a second on), and with -1 when the wait is
     // over. The program shows its progress window meanwhile.
     using WaitHook = std::function<void(qint64 waitedMs)>;
-    void setWaitHook(WaitHook hook) { m_waitHook = std::move(hook); }
-    bool waiting() const { return m_waitShown; }
+    void setWaitHook(WaitHook hook) { m_wait.hook = std::move(hook); }
+    bool waiting() const { return m_wait.shown; }
     // Ends a wait the hook was told of (each write calls it when done).
-    void endWait();
+    void endWait() { m_wait.end(); }
 
-    // Lists read their rows lazily, holding a read of the file open. Before
-    // this connection writes outside a transaction, or closes, those reads
-    // are let go (parked): each list takes up where it was at its next fetch.
-    // So an open list never blocks a write, not even after another
-    // workstation wrote meanwhile.
+    // Lists read their rows lazily, holding a read open. Before this
+    // connection writes outside a transaction, or closes, those reads are let
+    // go (parked) where the engine needs it: each list takes up where it was
+    // at its next fetch. So an open list never blocks a write, not even after
+    // another workstation wrote meanwhile.
     void parkReaders();
 
     // Copies this open data file page by page into `target` (an empty file
@@ -132,26 +145,34 @@ public:
     void execEngine(const QString& engineSql);
     // Runs Jet SQL without a result set; returns the rows affected.
     int exec(const QString& jetSql);
+    // The engine's form of a Jet statement; throws DbError for Jet it refuses.
+    QString translate(const QString& jetSql) const;
     // Prepared engine statement, cached by text.
     Statement prepareEngine(const QString& engineSql);
+    // A list's rows, read lazily (see Session::openList).
+    Statement openList(const QString& engineSql);
+    // Inserts one row and gives back its new key.
+    qint64 insertRow(const QString& table, const QString& key, const QStringList& columns,
+                     const std::vector<QVariant>& values);
+    // A list read let go comes back from this row on.
+    QString resumeSql(const QString& engineSql, int offset) const;
     void clearStatementCache();
-
-    qint64 lastInsertId() const;
-    int changes() const;
 
     // Where the routines of the whole program report a failure (message box
     // in the program, a recorder in tests). May be null: then nothing shows.
     void setReporter(Reporter* reporter) { m_reporter = reporter; }
     Reporter* reporter() const { return m_reporter; }
 
-    // Transactions nest: the outermost is BEGIN/COMMIT, inner ones savepoints.
+    // Transactions nest: the outermost one holds the other workstations'
+    // writes off until it ends, inner ones are savepoints.
     void begin();
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
-    // Rollback-journal mode: lists let go of their reads between fetches, as
-    // a reader there holds every other workstation's writes up.
-    bool rollbackJournal() const { return m_rollback; }
+    // Lists let go of their reads between fetches, as a reader there holds
+    // every other workstation's writes up (a data file in rollback-journal
+    // mode).
+    bool rollbackJournal() const;
 
     // Kept by the running totals of the money records (data/MoneyTotals.h):
     // whether they can be read, and when they were last tried.
@@ -171,19 +192,27 @@ public:
             m_writeHook(engineSql);
     }
 
+    // The engines' own handles, for the benchmark's bare-engine side and the
+    // engine-specific maintenance (null on the other engine).
+    FileSession* fileSession() const;
+    ServerSession* serverSession() const;
+    sqlite3* fileHandle() const;
+
+    // Tables of this connection's own, shadowing the shared ones of that
+    // name (the scratch tables of the statement and the daily summary).
+    void noteOwnTable(const QString& table);
+
 private:
     friend class Query;
-    void execControl(const QString& sql);  // transaction control, never hooked
-    static int busyHandler(void* self, int count);
-    sqlite3* m_db = nullptr;
+    Session& session() const;
+    void checkServerTables();
+    std::unique_ptr<Session> m_session;
+    EngineKind m_kind = EngineKind::File;
     std::shared_ptr<std::vector<Query*>> m_queries = std::make_shared<std::vector<Query*>>();
     std::shared_ptr<StatementCache> m_statements = std::make_shared<StatementCache>();
-    int m_busyTimeoutMs = kBusyTimeoutMs;
-    QElapsedTimer m_busyClock;
-    WaitHook m_waitHook;
-    bool m_waitShown = false;
-    bool m_rollback = false;
+    WaitState m_wait;
     QString m_path;
+    ServerAddress m_server;
     Reporter* m_reporter = nullptr;
     int m_depth = 0;
     TotalsState m_moneyTotals;
@@ -221,9 +250,5 @@ private:
     Connection& m_c;
     bool m_done = false;
 };
-
-// The engine's error text of the last failure, translated where it matters.
-QString engineErrorText(sqlite3* db, int rc);
-
 
 }  // namespace velbrisk

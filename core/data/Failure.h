@@ -20,7 +20,21 @@ private:
 // Every failure of the data layer.
 class DbError : public Failure {
 public:
-    enum class Kind { Generic, NotADatabase, Locked, Missing, Foreign, Syntax, ReadOnly };
+    enum class Kind {
+        Generic,
+        NotADatabase,
+        Locked,
+        Missing,
+        Foreign,
+        Syntax,
+        ReadOnly,
+        Aborted,         // a read was cut off (by a rollback, or a lost connection): run it again
+        ConnectionLost,  // the server went away; the next action connects again
+        Unreachable,     // no server at that address, or it does not answer
+        Password,        // the server wants a password, or refused the one given
+        NoDatabase,      // the server has no database (or user) of that name
+        Empty,           // a database without any table: ours can be made in it
+    };
     DbError(Kind kind, const QString& message);
     explicit DbError(const QString& message) : DbError(Kind::Generic, message) {}
     Kind kind() const { return m_kind; }

@@ -1,5 +1,6 @@
 #include "core/data/JetSql.h"
 
+#include "core/data/Clock.h"
 #include "core/data/DateText.h"
 
 #include <QDate>
@@ -45,8 +46,9 @@ struct Token {
 bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
-std::vector<Token> tokenize(const QString& s)
+std::vector<Token> tokenize(const QString& s, EngineKind engine)
 {
+    const bool server = engine == EngineKind::Server;
     std::vector<Token> out;
     const qsizetype n = s.size();
     qsizetype i = 0;
@@ -87,13 +89,16 @@ std::vector<Token> tokenize(const QString& s)
             const auto dt = parseLooseDate(body);
             if (!dt)
                 throw JetSyntaxError(QStringLiteral("SQL语句中的日期无效：#%1#").arg(body));
-            out.push_back({Tok::Date, QLatin1Char('\'') + toStoredDate(*dt) + QLatin1Char('\'')});
+            out.push_back({Tok::Date, (server ? QStringLiteral("TIMESTAMP '") : QStringLiteral("'")) + toStoredDate(*dt)
+                                          + QLatin1Char('\'')});
             i = j + 1;
         } else if (c == QLatin1Char('[')) {
             const qsizetype j = s.indexOf(QLatin1Char(']'), i + 1);
             if (j < 0)
                 throw JetSyntaxError(QStringLiteral("SQL语句中的名称缺少结束的]号"));
             QString name = s.mid(i + 1, j - i - 1);
+            if (server)
+                name = name.toLower();  // the server folds the names it is not given in quotes
             name.replace(QLatin1Char('"'), QStringLiteral("\"\""));
             out.push_back({Tok::Word, QLatin1Char('"') + name + QLatin1Char('"')});
             i = j + 1;
@@ -177,16 +182,67 @@ const QSet<QString>& keywordsBeforeParen()
 
 class Translator {
 public:
-    explicit Translator(std::vector<Token> tokens) : m_t(std::move(tokens)) {}
+    Translator(std::vector<Token> tokens, EngineKind engine) : m_t(std::move(tokens)), m_server(engine == EngineKind::Server) {}
 
     QString run()
     {
         checkStatementShape();
+        if (m_server)
+            placeNulls();
         return render(0, m_t.size());
     }
 
 private:
     std::vector<Token> m_t;
+    bool m_server;
+
+    // Jet sorts empty values before all others; the server after them,
+    // unless told.
+    void placeNulls()
+    {
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (m_t[i].kind != Tok::Word || upper(m_t[i]) != QLatin1String("ORDER"))
+                continue;
+            const size_t by = nextSignificant(i + 1, m_t.size());
+            if (by >= m_t.size() || m_t[by].kind != Tok::Word || upper(m_t[by]) != QLatin1String("BY"))
+                continue;
+            int depth = 0;
+            QString lastWord;
+            bool any = false;
+            auto close = [&](size_t at) {
+                if (!any)
+                    return size_t(0);
+                const QString nulls = lastWord == QLatin1String("DESC") ? QStringLiteral(" NULLS LAST")
+                                                                        : QStringLiteral(" NULLS FIRST");
+                m_t.insert(m_t.begin() + qsizetype(at), Token{Tok::Other, nulls});
+                any = false;
+                return size_t(1);
+            };
+            size_t j = by + 1;
+            for (; j < m_t.size(); ++j) {
+                const Token& t = m_t[j];
+                if (t.kind == Tok::LParen) {
+                    ++depth;
+                } else if (t.kind == Tok::RParen) {
+                    if (depth == 0)
+                        break;
+                    --depth;
+                } else if (t.kind == Tok::Comma && depth == 0) {
+                    j += close(j);
+                    continue;
+                } else if (t.kind == Tok::Semicolon && depth == 0) {
+                    break;
+                }
+                if (t.kind != Tok::Space) {
+                    any = true;
+                    if (depth == 0)
+                        lastWord = t.kind == Tok::Word ? upper(t) : QString();
+                }
+            }
+            j += close(j);
+            i = j;
+        }
+    }
 
     static QString upper(const Token& t) { return t.text.toUpper(); }
 
@@ -312,10 +368,18 @@ private:
             wantArgs(name, a, 1, 1);
             return it.value() + QLatin1Char('(') + a[0] + QLatin1Char(')');
         }
-        if (n == QLatin1String("NOW"))
-            return plain("jet_now", 0, 0);
-        if (n == QLatin1String("DATE"))
-            return plain("jet_date", 0, 0);
+        if (n == QLatin1String("NOW")) {
+            if (!m_server)
+                return plain("jet_now", 0, 0);
+            wantArgs(name, a, 0, 0);
+            return QStringLiteral("TIMESTAMP '%1'").arg(toStoredDate(Clock::now()));
+        }
+        if (n == QLatin1String("DATE")) {
+            if (!m_server)
+                return plain("jet_date", 0, 0);
+            wantArgs(name, a, 0, 0);
+            return QStringLiteral("TIMESTAMP '%1'").arg(toStoredDate(Clock::today()));
+        }
         if (n == QLatin1String("LEFT")) {
             wantArgs(name, a, 2, 2);
             return QStringLiteral("substr(%1,1,%2)").arg(a[0], a[1]);
@@ -351,9 +415,17 @@ private:
                         i = close;
                     }
                 } else if (w == QLatin1String("TRUE")) {
-                    out += QStringLiteral("1");
+                    out += m_server ? QStringLiteral("TRUE") : QStringLiteral("1");
                 } else if (w == QLatin1String("FALSE")) {
-                    out += QStringLiteral("0");
+                    out += m_server ? QStringLiteral("FALSE") : QStringLiteral("0");
+                } else if (m_server && w == QLatin1String("LIKE")) {
+                    // Jet compares without regard to case, and knows no escape character.
+                    out += QStringLiteral("ILIKE");
+                    const size_t pattern = nextSignificant(i + 1, end);
+                    if (pattern < end && m_t[pattern].kind == Tok::String) {
+                        out += QLatin1Char(' ') + m_t[pattern].text + QStringLiteral(" ESCAPE ''");
+                        i = pattern;
+                    }
                 } else if (w == QLatin1String("MOD")) {
                     out += QStringLiteral("%");
                 } else if (w == QLatin1String("DELETE")) {
@@ -380,9 +452,22 @@ private:
 
 }  // namespace
 
-QString translateJet(const QString& jet)
+QString translateJet(const QString& jet, EngineKind engine)
 {
-    return Translator(tokenize(jet)).run().trimmed();
+    return Translator(tokenize(jet, engine), engine).run().trimmed();
+}
+
+QString sumOrZero(EngineKind engine, const QString& expr)
+{
+    return engine == EngineKind::Server ? QStringLiteral("COALESCE(SUM(%1), 0)").arg(expr)
+                                        : QStringLiteral("TOTAL(%1)").arg(expr);
+}
+
+QString quotedName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
 }  // namespace velbrisk

@@ -4,6 +4,8 @@
 #include "core/data/Database.h"
 #include "core/data/DateText.h"
 #include "core/data/JetFunctions.h"
+#include "core/data/JetSql.h"
+#include "core/data/ServerEngine.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -11,6 +13,37 @@
 namespace velbrisk {
 
 namespace {
+
+bool onServer(const Connection& c) { return c.engine() == EngineKind::Server; }
+
+QString total(const Connection& c, const char* expr) { return sumOrZero(c.engine(), QLatin1String(expr)); }
+
+// The month of a stored time, "2026-01".
+QString monthOfTime(const Connection& c, const QString& expr)
+{
+    return onServer(c) ? QStringLiteral("to_char(%1, 'YYYY-MM')").arg(expr) : QStringLiteral("substr(%1, 1, 7)").arg(expr);
+}
+
+// On a server one function adds and takes away the records' amounts, as the
+// data file's triggers below do.
+const char* const kServerTotalFunction =
+    "CREATE OR REPLACE FUNCTION money_total_apply() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+    "IF TG_OP <> 'INSERT' AND OLD.MoneyAccount IS NOT NULL AND OLD.MoneyCreateTime IS NOT NULL THEN "
+    "INSERT INTO MoneyDayTotal AS d (TotalAccount, TotalTime, TotalSum) "
+    "VALUES (OLD.MoneyAccount, OLD.MoneyCreateTime, 0 - coalesce(OLD.MoneySum, 0)) "
+    "ON CONFLICT (TotalAccount, TotalTime) DO UPDATE SET TotalSum = d.TotalSum - coalesce(OLD.MoneySum, 0); "
+    "INSERT INTO MoneyMonthTotal AS m (TotalAccount, TotalMonth, TotalSum) "
+    "VALUES (OLD.MoneyAccount, to_char(OLD.MoneyCreateTime, 'YYYY-MM'), 0 - coalesce(OLD.MoneySum, 0)) "
+    "ON CONFLICT (TotalAccount, TotalMonth) DO UPDATE SET TotalSum = m.TotalSum - coalesce(OLD.MoneySum, 0); "
+    "END IF; "
+    "IF TG_OP <> 'DELETE' AND NEW.MoneyAccount IS NOT NULL AND NEW.MoneyCreateTime IS NOT NULL THEN "
+    "INSERT INTO MoneyDayTotal AS d (TotalAccount, TotalTime, TotalSum) "
+    "VALUES (NEW.MoneyAccount, NEW.MoneyCreateTime, 0 + coalesce(NEW.MoneySum, 0)) "
+    "ON CONFLICT (TotalAccount, TotalTime) DO UPDATE SET TotalSum = d.TotalSum + coalesce(NEW.MoneySum, 0); "
+    "INSERT INTO MoneyMonthTotal AS m (TotalAccount, TotalMonth, TotalSum) "
+    "VALUES (NEW.MoneyAccount, to_char(NEW.MoneyCreateTime, 'YYYY-MM'), 0 + coalesce(NEW.MoneySum, 0)) "
+    "ON CONFLICT (TotalAccount, TotalMonth) DO UPDATE SET TotalSum = m.TotalSum + coalesce(NEW.MoneySum, 0); "
+    "END IF; RETURN NULL; END $$";
 
 // Adds (sign +) or takes away (sign -) one record's amount. Records without a
 // date or an account are in no balance, as they match no date condition.
@@ -51,7 +84,7 @@ double rounded(Statement& st)
 double recordsSum(Connection& c, const QString& ids, const QString& condition, const QDate& a, const QDate& b = QDate())
 {
     Statement st = c.prepareEngine(
-        QStringLiteral("SELECT total(MoneySum) FROM MoneyTable WHERE MoneyAccount IN (%1) AND %2").arg(ids, condition));
+        QStringLiteral("SELECT %1 FROM MoneyTable WHERE MoneyAccount IN (%2) AND %3").arg(total(c, "MoneySum"), ids, condition));
     st.bind(1, toStoredDate(a));
     if (b.isValid())
         st.bind(2, toStoredDate(b));
@@ -90,10 +123,10 @@ double sumUpTo(Connection& c, const QList<int>& accounts, const QDate& day, bool
     if (!totalsUsable(c))
         return recordsSum(c, ids, QStringLiteral("MoneyCreateTime %1 ?1").arg(until), day);
     Statement st = c.prepareEngine(
-        QStringLiteral("SELECT (SELECT total(TotalSum) FROM MoneyMonthTotal WHERE TotalAccount IN (%1) AND TotalMonth < ?1)"
-                       " + (SELECT total(TotalSum) FROM MoneyDayTotal WHERE TotalAccount IN (%1)"
+        QStringLiteral("SELECT (SELECT %3 FROM MoneyMonthTotal WHERE TotalAccount IN (%1) AND TotalMonth < ?1)"
+                       " + (SELECT %3 FROM MoneyDayTotal WHERE TotalAccount IN (%1)"
                        " AND TotalTime >= ?2 AND TotalTime %2 ?3)")
-            .arg(ids, until));
+            .arg(ids, until, total(c, "TotalSum")));
     st.bind(1, monthOf(day));
     st.bind(2, toStoredDate(QDate(day.year(), day.month(), 1)));
     st.bind(3, toStoredDate(day));
@@ -102,7 +135,14 @@ double sumUpTo(Connection& c, const QList<int>& accounts, const QDate& day, bool
 
 bool tableExists(Connection& c, const char* type, const char* name)
 {
-    Statement st = c.prepareEngine(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = ?1 AND name = ?2"));
+    Statement st = c.prepareEngine(
+        !onServer(c) ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = ?1 AND name = ?2")
+        : QLatin1String(type) == QLatin1String("table")
+            ? QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = current_schema() AND ?1 = 'table' "
+                             "AND tablename = lower(?2)")
+            : QStringLiteral("SELECT count(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                             "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+                             "AND NOT t.tgisinternal AND ?1 = 'trigger' AND t.tgname = lower(?2)"));
     st.bind(1, QString::fromLatin1(type));
     st.bind(2, QString::fromLatin1(name));
     st.step();
@@ -139,22 +179,37 @@ bool anyRow(Connection& c, const QString& sql)
 
 void rebuildMoneyTotals(Connection& c)
 {
+    const bool server = onServer(c);
+    const char* timeType = server ? "timestamp" : "TEXT";
+    const char* sumType = server ? "double precision" : "DOUBLE";
     c.execEngine(QStringLiteral("CREATE TABLE IF NOT EXISTS MoneyDayTotal (TotalAccount INTEGER NOT NULL, "
-                                "TotalTime TEXT NOT NULL, TotalSum DOUBLE NOT NULL, PRIMARY KEY (TotalAccount, TotalTime))"));
+                                "TotalTime %1 NOT NULL, TotalSum %2 NOT NULL, PRIMARY KEY (TotalAccount, TotalTime))")
+                     .arg(QLatin1String(timeType), QLatin1String(sumType)));
     c.execEngine(QStringLiteral("CREATE TABLE IF NOT EXISTS MoneyMonthTotal (TotalAccount INTEGER NOT NULL, "
-                                "TotalMonth TEXT NOT NULL, TotalSum DOUBLE NOT NULL, PRIMARY KEY (TotalAccount, TotalMonth))"));
+                                "TotalMonth TEXT NOT NULL, TotalSum %1 NOT NULL, PRIMARY KEY (TotalAccount, TotalMonth))")
+                     .arg(QLatin1String(sumType)));
     c.execEngine(QStringLiteral("CREATE TABLE IF NOT EXISTS MoneyTotalCheck (CheckedDay TEXT NOT NULL)"));
     for (const char* t : {"trMoneyInsert", "trMoneyDelete", "trMoneyUpdate"})
-        c.execEngine(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(t)));
+        c.execEngine(QStringLiteral("DROP TRIGGER IF EXISTS %1%2").arg(QLatin1String(t), server ? QStringLiteral(" ON MoneyTable") : QString()));
     c.execEngine(QStringLiteral("DELETE FROM MoneyDayTotal"));
     c.execEngine(QStringLiteral("DELETE FROM MoneyMonthTotal"));
     c.execEngine(QStringLiteral("INSERT INTO MoneyDayTotal (TotalAccount, TotalTime, TotalSum) "
-                                "SELECT MoneyAccount, MoneyCreateTime, total(MoneySum) FROM MoneyTable "
+                                "SELECT MoneyAccount, MoneyCreateTime, %1 FROM MoneyTable "
                                 "WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL "
-                                "GROUP BY MoneyAccount, MoneyCreateTime"));
+                                "GROUP BY MoneyAccount, MoneyCreateTime").arg(total(c, "MoneySum")));
     c.execEngine(QStringLiteral("INSERT INTO MoneyMonthTotal (TotalAccount, TotalMonth, TotalSum) "
-                                "SELECT TotalAccount, substr(TotalTime, 1, 7), total(TotalSum) FROM MoneyDayTotal "
-                                "GROUP BY TotalAccount, substr(TotalTime, 1, 7)"));
+                                "SELECT TotalAccount, %1, %2 FROM MoneyDayTotal "
+                                "GROUP BY TotalAccount, %1").arg(monthOfTime(c, QStringLiteral("TotalTime")), total(c, "TotalSum")));
+    if (server) {
+        c.execEngine(QLatin1String(kServerTotalFunction));
+        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyInsert AFTER INSERT ON MoneyTable FOR EACH ROW "
+                                    "EXECUTE FUNCTION money_total_apply()"));
+        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyDelete AFTER DELETE ON MoneyTable FOR EACH ROW "
+                                    "EXECUTE FUNCTION money_total_apply()"));
+        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyUpdate AFTER UPDATE OF MoneyAccount, MoneyCreateTime, MoneySum "
+                                    "ON MoneyTable FOR EACH ROW EXECUTE FUNCTION money_total_apply()"));
+        return;
+    }
     c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyInsert AFTER INSERT ON MoneyTable BEGIN ")
                  + applyRow("NEW", "+") + QStringLiteral("END"));
     c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyDelete AFTER DELETE ON MoneyTable BEGIN ")
@@ -167,23 +222,31 @@ void rebuildMoneyTotals(Connection& c)
 bool moneyTotalsDrifted(Connection& c)
 {
     // A sum equal to the records' (infinities too) or within a tenth of a fen.
-    const QString differs = QStringLiteral("(%1 IS NULL OR NOT (%1 = %2 OR coalesce(abs(%1 - %2) <= 0.001, 0)))");
+    const QString no = onServer(c) ? QStringLiteral("false") : QStringLiteral("0");
+    const QString differs = QStringLiteral("(%1 IS NULL OR NOT (%1 = %2 OR coalesce(abs(%1 - %2) <= 0.001, %3)))");
     const QString days = QStringLiteral(
-        "SELECT 1 FROM (SELECT MoneyAccount AS a, MoneyCreateTime AS t, total(MoneySum) AS s FROM MoneyTable "
+        "SELECT 1 FROM (SELECT MoneyAccount AS a, MoneyCreateTime AS t, %2 AS s FROM MoneyTable "
         "WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL GROUP BY MoneyAccount, MoneyCreateTime) r "
         "LEFT JOIN MoneyDayTotal d ON d.TotalAccount = r.a AND d.TotalTime = r.t WHERE %1 LIMIT 1")
-                             .arg(differs.arg(QStringLiteral("d.TotalSum"), QStringLiteral("r.s")));
+                             .arg(differs.arg(QStringLiteral("d.TotalSum"), QStringLiteral("r.s"), no), total(c, "MoneySum"));
     const QString strayDays = QStringLiteral(
-        "SELECT 1 FROM MoneyDayTotal d WHERE NOT coalesce(abs(d.TotalSum) <= 0.001, 0) AND NOT EXISTS "
-        "(SELECT 1 FROM MoneyTable m WHERE m.MoneyAccount = d.TotalAccount AND m.MoneyCreateTime = d.TotalTime) LIMIT 1");
+        "SELECT 1 FROM MoneyDayTotal d WHERE NOT coalesce(abs(d.TotalSum) <= 0.001, %1) AND NOT EXISTS "
+        "(SELECT 1 FROM MoneyTable m WHERE m.MoneyAccount = d.TotalAccount AND m.MoneyCreateTime = d.TotalTime) LIMIT 1")
+                                  .arg(no);
     const QString months = QStringLiteral(
-        "SELECT 1 FROM (SELECT TotalAccount AS a, substr(TotalTime, 1, 7) AS mth, total(TotalSum) AS s FROM MoneyDayTotal "
+        "SELECT 1 FROM (SELECT TotalAccount AS a, %2 AS mth, %3 AS s FROM MoneyDayTotal "
         "GROUP BY 1, 2) r LEFT JOIN MoneyMonthTotal m ON m.TotalAccount = r.a AND m.TotalMonth = r.mth WHERE %1 LIMIT 1")
-                               .arg(differs.arg(QStringLiteral("m.TotalSum"), QStringLiteral("r.s")));
+                               .arg(differs.arg(QStringLiteral("m.TotalSum"), QStringLiteral("r.s"), no),
+                                    monthOfTime(c, QStringLiteral("TotalTime")), total(c, "TotalSum"));
+    const QString inMonth = onServer(c)
+                                ? QStringLiteral("d.TotalTime >= to_timestamp(m.TotalMonth || '-01', 'YYYY-MM-DD')::timestamp "
+                                                 "AND d.TotalTime < to_timestamp(m.TotalMonth || '-01', 'YYYY-MM-DD')::timestamp "
+                                                 "+ interval '1 month'")
+                                : QStringLiteral("d.TotalTime >= m.TotalMonth || '-01' AND d.TotalTime < m.TotalMonth || '-99'");
     const QString strayMonths = QStringLiteral(
-        "SELECT 1 FROM MoneyMonthTotal m WHERE NOT coalesce(abs(m.TotalSum) <= 0.001, 0) AND NOT EXISTS "
-        "(SELECT 1 FROM MoneyDayTotal d WHERE d.TotalAccount = m.TotalAccount AND d.TotalTime >= m.TotalMonth || '-01' "
-        "AND d.TotalTime < m.TotalMonth || '-99') LIMIT 1");
+        "SELECT 1 FROM MoneyMonthTotal m WHERE NOT coalesce(abs(m.TotalSum) <= 0.001, %2) AND NOT EXISTS "
+        "(SELECT 1 FROM MoneyDayTotal d WHERE d.TotalAccount = m.TotalAccount AND %1) LIMIT 1")
+                                    .arg(inMonth, no);
     for (const QString& sql : {days, strayDays, months, strayMonths})
         if (anyRow(c, sql))
             return true;
@@ -228,9 +291,9 @@ double moneySumBetween(Connection& c, const QList<int>& accounts, const QDate& f
         return 0;
     if (!totalsUsable(c))
         return recordsSum(c, accountList(accounts), QStringLiteral("MoneyCreateTime >= ?1 AND MoneyCreateTime <= ?2"), from, to);
-    Statement st = c.prepareEngine(QStringLiteral("SELECT total(TotalSum) FROM MoneyDayTotal WHERE TotalAccount IN (%1)"
+    Statement st = c.prepareEngine(QStringLiteral("SELECT %2 FROM MoneyDayTotal WHERE TotalAccount IN (%1)"
                                                   " AND TotalTime >= ?1 AND TotalTime <= ?2")
-                                       .arg(accountList(accounts)));
+                                       .arg(accountList(accounts), total(c, "TotalSum")));
     st.bind(1, toStoredDate(from));
     st.bind(2, toStoredDate(to));
     return rounded(st);

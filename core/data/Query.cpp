@@ -6,27 +6,10 @@
 #include "core/data/Schema.h"
 
 #include <QRegularExpression>
-#include <sqlite3.h>
 
 namespace velbrisk {
 
 namespace {
-
-FieldType typeFromDecl(const QString& decl)
-{
-    if (decl.isEmpty())
-        return FieldType::Unknown;
-    if (decl.startsWith(QLatin1String("DATETIME")))
-        return FieldType::DateTime;
-    if (decl.startsWith(QLatin1String("YESNO")))
-        return FieldType::YesNo;
-    if (decl.contains(QLatin1String("INT")))
-        return FieldType::Integer;
-    if (decl.contains(QLatin1String("DOUB")) || decl.contains(QLatin1String("REAL"))
-        || decl.contains(QLatin1String("FLOA")))
-        return FieldType::Number;
-    return FieldType::Text;
-}
 
 QString numberText(double d)
 {
@@ -53,6 +36,12 @@ void Query::park()
     m_parked = true;
 }
 
+void Query::parkIfInTransaction()
+{
+    if (m_stmt.boundToTransaction())
+        park();
+}
+
 // With a rollback journal an open read holds every other workstation's
 // writes up: the query lets go of it after each batch of rows.
 void Query::settle()
@@ -67,6 +56,7 @@ void Query::close()
     m_parked = false;
     m_state = State::Inactive;
     m_names.clear();
+    m_engineNames.clear();
     m_types.clear();
     m_index.clear();
     m_rows.clear();
@@ -87,28 +77,41 @@ void Query::setSql(const QString& jetSql)
     m_jet = jetSql;
 }
 
-static QString translateOrThrow(const QString& jet)
+namespace {
+
+// A server folds the names it is not given in quotes to lower case; the
+// fields keep the spelling of the Jet text, or of our tables.
+QString spelledAsWritten(const QString& name, const QString& jet)
 {
-    try {
-        return translateJet(jet);
-    } catch (const JetSyntaxError& e) {
-        throw DbError(DbError::Kind::Syntax, e.message());
+    if (name != name.toLower())
+        return name;
+    if (const QString known = canonicalColumnName(name); !known.isEmpty())
+        return known;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    for (auto it = word.globalMatch(jet); it.hasNext();) {
+        const QString w = it.next().captured();
+        if (w.compare(name, Qt::CaseInsensitive) == 0)
+            return w;
     }
+    return name;
 }
+
+}  // namespace
 
 void Query::open()
 {
     close();
     if (!m_c.isOpen())
         throw DbError(QStringLiteral("数据库尚未打开"));
-    m_engineSql = translateOrThrow(m_jet);
-    Statement st = m_c.prepareEngine(m_engineSql);
-    if (!sqlite3_stmt_readonly(st.handle()))
-        throw DbError(QStringLiteral("只能用查询语句打开数据集"));
+    m_engineSql = m_c.translate(m_jet);
+    Statement st = m_c.openList(m_engineSql);
+    const bool server = m_c.engine() == EngineKind::Server;
     const int n = st.columnCount();
     for (int i = 0; i < n; ++i) {
-        m_names.push_back(st.columnName(i));
-        m_types.push_back(typeFromDecl(st.columnDeclType(i)));
+        const QString raw = st.columnName(i);
+        m_engineNames.push_back(raw);
+        m_names.push_back(server ? spelledAsWritten(raw, m_jet) : raw);
+        m_types.push_back(st.columnType(i));
         m_index.insert(m_names.back().toLower(), i);
     }
     m_stmt = std::move(st);
@@ -150,10 +153,10 @@ bool Query::fetchOne()
     bool row = false;
     try {
         row = m_stmt.step();
-    } catch (const DbError&) {
-        // A rollback elsewhere on the connection aborts pending reads: run the
-        // statement again from where we were.
-        if ((sqlite3_errcode(m_c.handle()) & 0xff) != SQLITE_ABORT)
+    } catch (const DbError& e) {
+        // A rollback elsewhere on the connection (or a connection made again)
+        // aborts pending reads: run the statement again from where we were.
+        if (e.kind() != DbError::Kind::Aborted)
             throw;
         resumeAtRow();
         row = m_stmt.step();
@@ -194,9 +197,7 @@ bool Query::fetchOne()
 
 void Query::resumeAtRow()
 {
-    m_stmt = m_c.prepareEngine(QStringLiteral("SELECT * FROM (%1) LIMIT -1 OFFSET %2")
-                                   .arg(m_engineSql)
-                                   .arg(m_rows.size()));
+    m_stmt = m_c.openList(m_c.resumeSql(m_engineSql, int(m_rows.size())));
 }
 
 void Query::fetchMore(int n)
@@ -293,7 +294,7 @@ int Query::recordCount()
     if (!more())
         return int(m_rows.size());
     if (!m_count) {
-        Statement st = m_c.prepareEngine(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(m_engineSql));
+        Statement st = m_c.prepareEngine(QStringLiteral("SELECT COUNT(*) FROM (%1) AS counted").arg(m_engineSql));
         st.step();
         m_count = int(st.column(0).toLongLong());
     }
@@ -313,7 +314,8 @@ double Query::sum(const QString& field)
     if (m_totals.contains(f)) {
         total = m_totals.value(f);
     } else {
-        Statement st = m_c.prepareEngine(QStringLiteral("SELECT TOTAL(\"%1\") FROM (%2)").arg(m_names[f], m_engineSql));
+        Statement st = m_c.prepareEngine(QStringLiteral("SELECT %1 FROM (%2) AS summed")
+                                             .arg(sumOrZero(m_c.engine(), quotedName(m_engineNames[f])), m_engineSql));
         st.step();
         total = st.column(0).toDouble();
     }
@@ -334,9 +336,9 @@ void Query::prepareTotals(const QStringList& fields)
         if (f < 0)
             continue;
         columns << f;
-        sql += QStringLiteral(", TOTAL(\"%1\")").arg(m_names[f]);
+        sql += QStringLiteral(", ") + sumOrZero(m_c.engine(), quotedName(m_engineNames[f]));
     }
-    Statement st = m_c.prepareEngine(sql + QStringLiteral(" FROM (%1)").arg(m_engineSql));
+    Statement st = m_c.prepareEngine(sql + QStringLiteral(" FROM (%1) AS summed").arg(m_engineSql));
     st.step();
     m_count = int(st.column(0).toLongLong());
     for (int i = 0; i < columns.size(); ++i)
@@ -557,12 +559,12 @@ void Query::post()
         std::vector<QVariant> values;
         for (int i = 0; i < int(m_names.size()); ++i)
             if (m_dirty[i]) {
-                sets << m_names[i] + QStringLiteral(" = ?");
+                sets << m_engineNames[i] + QStringLiteral(" = ?");
                 values.push_back(m_buffer[i]);
             }
         if (!sets.isEmpty()) {
             const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                    .arg(m_table, sets.join(QStringLiteral(", ")), m_names[m_keyCol]);
+                                    .arg(m_table, sets.join(QStringLiteral(", ")), m_engineNames[m_keyCol]);
             m_c.beforeWrite(sql);
             WriteScope scope(m_c);
             Statement st = m_c.prepareEngine(sql);
@@ -585,27 +587,12 @@ void Query::post()
         std::vector<QVariant> values;
         for (int i = 0; i < int(m_names.size()); ++i)
             if (m_dirty[i]) {
-                cols << m_names[i];
+                cols << m_engineNames[i];
                 values.push_back(m_buffer[i]);
             }
-        QString sql;
-        if (cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table);
-        } else {
-            QStringList marks;
-            for (int i = 0; i < cols.size(); ++i)
-                marks << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-        }
-        m_c.beforeWrite(sql);
+        m_c.beforeWrite(QStringLiteral("INSERT INTO %1 (%2)").arg(m_table, cols.join(QStringLiteral(", "))));
         WriteScope scope(m_c);
-        Statement st = m_c.prepareEngine(sql);
-        int b = 1;
-        for (const QVariant& v : values)
-            st.bind(b++, v);
-        st.step();
-        m_buffer[m_keyCol] = qlonglong(m_c.lastInsertId());
+        m_buffer[m_keyCol] = qlonglong(m_c.insertRow(m_table, m_engineNames[m_keyCol], cols, values));
         if (more()) {
             m_appended.push_back(std::move(m_buffer));
             m_onAppended = true;
@@ -628,7 +615,7 @@ void Query::deleteRecord()
         throw DbError(QStringLiteral("该数据集不能删除记录"));
     cancel();
     const QVariant key = currentRow()[m_keyCol];
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_names[m_keyCol]);
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_engineNames[m_keyCol]);
     m_c.beforeWrite(sql);
     WriteScope scope(m_c);
     Statement st = m_c.prepareEngine(sql);

@@ -16,8 +16,6 @@
 
 namespace velbrisk {
 
-enum class FieldType { Integer, Number, Text, DateTime, YesNo, Unknown };
-
 class Query {
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -96,6 +94,8 @@ public:
     // Lets go of the read this query holds open; the next fetch takes up
     // where it was. The connection does this before it writes.
     void park();
+    // The same for a read that lived in the write transaction just ended.
+    void parkIfInTransaction();
 
 private:
     bool more() const { return m_stmt.valid() || m_parked; }
@@ -118,6 +118,7 @@ private:
     State m_state = State::Inactive;
     Statement m_stmt;  // valid while rows remain to fetch
     std::vector<QString> m_names;
+    std::vector<QString> m_engineNames;  // as the engine names the columns in its SQL
     std::vector<FieldType> m_types;
     QHash<QString, int> m_index;  // lower-case name -> column
     std::vector<std::vector<QVariant>> m_rows;

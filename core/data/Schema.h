@@ -33,6 +33,13 @@ void createSchema(Connection& c);
 // Adds the indexes of this version that an older data file lacks (the first
 // start after an update may take a few seconds on a large file).
 void ensureIndexes(Connection& c);
+// What an older database of ours gains at its first start with this
+// version: the indexes, and on a server the Jet functions its SQL calls.
+void upgradeSchema(Connection& c);
+
+// The spelling of one of our columns (or tables) in any case: "moneysum" ->
+// "MoneySum"; empty for a name that is not ours.
+QString canonicalColumnName(const QString& name);
 
 // Name of the first of our tables that the open file lacks, or empty.
 QString missingTable(Connection& c);

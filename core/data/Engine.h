@@ -1,0 +1,118 @@
+#pragma once
+// What the data layer asks of a data engine: a session that compiles and runs
+// statements, reads lists lazily and keeps transactions. Two engines answer:
+// the encrypted data file (FileEngine) and a database server (ServerEngine).
+// Only the data layer sees this; rules and windows speak Jet SQL to a
+// Connection and never learn which engine is behind it.
+#include <QElapsedTimer>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace velbrisk {
+
+enum class EngineKind {
+    File,    // the encrypted data file beside the program (the default)
+    Server,  // a database server shared by several computers
+};
+
+enum class FieldType { Integer, Number, Text, DateTime, YesNo, Unknown };
+
+// One compiled statement of a session.
+class StatementImpl {
+public:
+    virtual ~StatementImpl() = default;
+    // Runs the statement at the first call; true for a row, false when done.
+    // Throws DbError.
+    virtual bool step() = 0;
+    // Ready to run again: bindings cleared, any read let go.
+    virtual void reset() = 0;
+    virtual void bind(int index, const QVariant& value) = 0;  // 1-based
+    virtual int columnCount() = 0;
+    virtual QString columnName(int i) = 0;
+    virtual FieldType columnType(int i) = 0;
+    // The raw value of the current row: qlonglong, double, QString or null.
+    virtual QVariant column(int i) const = 0;
+    // Rows the last run inserted, changed or deleted.
+    virtual int changes() const = 0;
+    // A list read that lives inside the write transaction in progress and
+    // ends with it.
+    virtual bool boundToTransaction() const { return false; }
+};
+
+// How long a write waits for another workstation, and who is told meanwhile;
+// kept by the connection, used by its session.
+struct WaitState {
+    int timeoutMs = 5000;
+    std::function<void(qint64 waitedMs)> hook;
+    QElapsedTimer clock;
+    bool shown = false;
+
+    // Called while waiting: false once the time is up. Tells the hook from
+    // half a second on.
+    bool keepWaiting()
+    {
+        if (!clock.isValid())
+            clock.start();
+        const qint64 waited = clock.elapsed();
+        if (waited >= timeoutMs)
+            return false;
+        if (waited >= 500 && hook) {
+            shown = true;
+            hook(waited);
+        }
+        return true;
+    }
+    void end()
+    {
+        clock.invalidate();
+        if (!shown)
+            return;
+        shown = false;
+        if (hook)
+            hook(-1);
+    }
+};
+
+// One open session on a data store.
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual EngineKind kind() const = 0;
+    // A statement of the engine's dialect ("?" or "?N" marks a bound value).
+    virtual std::unique_ptr<StatementImpl> prepare(const QString& sql) = 0;
+    // A list's rows, read as they are asked for; `inTransaction` when the
+    // connection is inside a write transaction, whose uncommitted rows the
+    // list must see. Refuses a statement that is not a query.
+    virtual std::unique_ptr<StatementImpl> openList(const QString& sql, bool inTransaction) = 0;
+    // Runs one or more statements without results (schema work).
+    virtual void execScript(const QString& sql) = 0;
+    // Whether a statement of the engine's dialect only reads.
+    virtual bool readsOnly(StatementImpl& st) = 0;
+    // Inserts one row with its bound values and gives back its new key.
+    virtual qint64 insert(const QString& table, const QString& key, const QStringList& columns,
+                          const std::vector<QVariant>& values) = 0;
+    // The outermost transaction: it holds the other workstations' writes off
+    // until it ends (waiting for theirs first, as WaitState allows).
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;  // never throws
+    // Inner transactions.
+    virtual void savepoint(int n) = 0;
+    virtual void release(int n) = 0;
+    virtual void rollbackTo(int n) = 0;  // never throws
+    // Lists let go of their reads between fetches (a reader would hold the
+    // other workstations' writes up).
+    virtual bool readersBlockWriters() const = 0;
+    // Whether the lists' reads must be let go before this session writes
+    // outside a transaction (they share the session with the writes).
+    virtual bool listsShareWrites() const { return true; }
+    // A list read let go comes back from this row on.
+    virtual QString resumeSql(const QString& sql, int offset) const = 0;
+    // Tables of the session's own (temporary tables shadowing shared ones).
+    virtual void noteOwnTable(const QString& table) { (void)table; }
+};
+
+}  // namespace velbrisk
