@@ -20,5 +20,11 @@ cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+# A throwaway database server for the tests that run on both engines.
+server=$(mktemp -d /tmp/velbrisk-server.XXXXXX)
+trap 'bash tools/pgcluster.sh remove "$server"' EXIT
+export VELBRISK_TEST_SERVER="$(bash tools/pgcluster.sh start "$server")"
+export VELBRISK_TEST_SERVER_DIR="$server"
+export VELBRISK_TEST_SERVER_REQUIRED=1
 cd "$build"
 ctest --output-on-failure -j "$(nproc)" --timeout 600

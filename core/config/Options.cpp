@@ -44,6 +44,11 @@ int defaultFinanceColumnWidth(const QString& field)
     return widths.value(field, 0);
 }
 
+bool Options::onServer() const
+{
+    return read(opt::Engine) == QStringLiteral("数据库服务器") && !read(opt::Server).trimmed().isEmpty();
+}
+
 QString Options::read(const OptionKey& k) const
 {
     QString def = QString::fromUtf8(k.defaultValue);

@@ -31,6 +31,12 @@ inline constexpr OptionKey OvertimeCharge{"Setting", "超时计费", "不计费"
 inline constexpr OptionKey OvertimeGrace{"Setting", "超时宽限分钟", "0"};
 inline constexpr OptionKey LastUser{"Velbrisk", "LastUser", "经营主管"};
 inline constexpr OptionKey Address{"数据库内容", "Address", ""};
+// Not in the first version's file: where the venue's data are, "数据文件"
+// (the data file, as always) or "数据库服务器" (the server of "Server", in
+// libpq's keyword form: "host=... port=... dbname=... user=... sslmode=...";
+// never a password).
+inline constexpr OptionKey Engine{"数据库内容", "Engine", "数据文件"};
+inline constexpr OptionKey Server{"数据库内容", "Server", ""};
 }  // namespace opt
 
 // The sections of the two finance grids' column widths.
@@ -66,6 +72,8 @@ public:
     Overtime overtimeCharge() const;
     // Minutes of "超时宽限分钟" (0 for anything else than 0 to 1440).
     int overtimeGraceMinutes() const;
+    // "Engine" is "数据库服务器" and "Server" names one.
+    bool onServer() const;
 
 private:
     QString m_file;

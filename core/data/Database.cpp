@@ -123,7 +123,6 @@ void Connection::open(const QString& path, const QString& password, bool checkTa
     m_statements = std::make_shared<StatementCache>();
     m_path = path;
     m_server = ServerAddress();
-    m_server.host.clear();
     if (checkTables) {
         // Still nothing written: a foreign file is refused as it was found.
         const QString missing = missingTable(*this);
@@ -159,7 +158,6 @@ void Connection::create(const QString& path, const QString& password)
     m_statements = std::make_shared<StatementCache>();
     m_path = path;
     m_server = ServerAddress();
-    m_server.host.clear();
 }
 
 void Connection::openServer(const ServerAddress& address, const QString& password, bool checkTables)
@@ -234,7 +232,6 @@ void Connection::close()
     m_moneyTotals = {};
     m_path.clear();
     m_server = ServerAddress();
-    m_server.host.clear();
 }
 
 void Connection::copyInto(Connection& target)

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <vector>
@@ -187,14 +188,63 @@ public:
     QString run()
     {
         checkStatementShape();
-        if (m_server)
+        if (m_server) {
             placeNulls();
+            nameSubqueries();
+        }
         return render(0, m_t.size());
     }
 
 private:
     std::vector<Token> m_t;
     bool m_server;
+
+    // A query in brackets after From or Join needs a name on the server.
+    void nameSubqueries()
+    {
+        static const QSet<QString> notAnAlias = {
+            QStringLiteral("WHERE"), QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("HAVING"),
+            QStringLiteral("UNION"), QStringLiteral("INNER"), QStringLiteral("LEFT"),  QStringLiteral("RIGHT"),
+            QStringLiteral("JOIN"),  QStringLiteral("ON"),    QStringLiteral("FULL"),  QStringLiteral("CROSS"),
+        };
+        int named = 0;
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            if (m_t[i].kind != Tok::LParen)
+                continue;
+            const size_t before = previousSignificant(i);
+            if (!isWord(before, "FROM") && !isWord(before, "JOIN")
+                && !(before < m_t.size() && m_t[before].kind == Tok::Comma && inFromList(before)))
+                continue;
+            if (!isWord(nextSignificant(i + 1, m_t.size()), "SELECT"))
+                continue;
+            const size_t close = matchingParen(i, m_t.size());
+            const size_t after = nextSignificant(close + 1, m_t.size());
+            const bool hasName = after < m_t.size() && m_t[after].kind == Tok::Word && !notAnAlias.contains(upper(m_t[after]));
+            if (!hasName)
+                m_t.insert(m_t.begin() + qsizetype(close + 1), Token{Tok::Other, QStringLiteral(" AS subquery%1").arg(++named)});
+        }
+    }
+
+    // Whether the comma at `i` separates the tables of a From clause.
+    bool inFromList(size_t i) const
+    {
+        int depth = 0;
+        while (i > 0) {
+            --i;
+            if (m_t[i].kind == Tok::RParen)
+                ++depth;
+            else if (m_t[i].kind == Tok::LParen && depth-- == 0)
+                return false;
+            else if (depth == 0 && m_t[i].kind == Tok::Word) {
+                const QString w = upper(m_t[i]);
+                if (w == QLatin1String("FROM"))
+                    return true;
+                if (w == QLatin1String("SELECT") || w == QLatin1String("WHERE"))
+                    return false;
+            }
+        }
+        return false;
+    }
 
     // Jet sorts empty values before all others; the server after them,
     // unless told.
@@ -251,6 +301,44 @@ private:
         while (i < end && m_t[i].kind == Tok::Space)
             ++i;
         return i;
+    }
+
+    size_t previousSignificant(size_t i) const
+    {
+        while (i > 0) {
+            --i;
+            if (m_t[i].kind != Tok::Space)
+                return i;
+        }
+        return m_t.size();  // none
+    }
+
+    bool isWord(size_t i, const char* word) const
+    {
+        return i < m_t.size() && m_t[i].kind == Tok::Word && upper(m_t[i]) == QLatin1String(word);
+    }
+
+    // Whether the call from `name` to `close` stands where Jet reads a
+    // condition: after Where, And, Or, Not, On, Having, When or an opening
+    // bracket, and before And, Or, a closing bracket or the clause's end; or
+    // as the first argument of IIF.
+    bool standsAsCondition(size_t name, size_t close) const
+    {
+        const size_t before = previousSignificant(name);
+        const size_t after = nextSignificant(close + 1, m_t.size());
+        static const char* const opening[] = {"WHERE", "AND", "OR", "NOT", "ON", "HAVING", "WHEN"};
+        static const char* const closing[] = {"AND", "OR", "ORDER", "GROUP", "HAVING", "THEN", "UNION"};
+        bool open = before < m_t.size() && m_t[before].kind == Tok::LParen;
+        for (const char* w : opening)
+            open = open || isWord(before, w);
+        bool shut = after >= m_t.size() || m_t[after].kind == Tok::RParen || m_t[after].kind == Tok::Semicolon;
+        for (const char* w : closing)
+            shut = shut || isWord(after, w);
+        if (open && shut)
+            return true;
+        // IIF(InStr(...), ...)
+        return before < m_t.size() && m_t[before].kind == Tok::LParen && isWord(previousSignificant(before), "IIF")
+               && after < m_t.size() && m_t[after].kind == Tok::Comma;
     }
 
     size_t matchingParen(size_t open, size_t end) const
@@ -339,6 +427,17 @@ private:
         };
         if (n == QLatin1String("IIF")) {
             wantArgs(name, a, 3, 3);
+            if (m_server) {
+                // Jet's IIF gives either value as it is (a text or a date); the
+                // server wants one type: a text beside a literal text.
+                static const QRegularExpression literal(QStringLiteral("^'(?:[^']|'')*'$"));
+                const bool text1 = literal.match(a[1]).hasMatch(), text2 = literal.match(a[2]).hasMatch();
+                if (text1 != text2) {
+                    const QString v1 = text1 ? a[1] : QStringLiteral("CAST((%1) AS text)").arg(a[1]);
+                    const QString v2 = text2 ? a[2] : QStringLiteral("CAST((%1) AS text)").arg(a[2]);
+                    return QStringLiteral("(CASE WHEN (%1) THEN %2 ELSE %3 END)").arg(a[0], v1, v2);
+                }
+            }
             return QStringLiteral("(CASE WHEN (%1) THEN (%2) ELSE (%3) END)").arg(a[0], a[1], a[2]);
         }
         if (n == QLatin1String("INSTR")) {
@@ -411,7 +510,12 @@ private:
                         out += t.text;
                     } else {
                         const size_t close = matchingParen(next, end);
-                        out += call(t.text, arguments(next, close));
+                        QString called = call(t.text, arguments(next, close));
+                        // Jet takes a number as a condition (not 0 is true); the
+                        // server wants a truth value.
+                        if (m_server && w == QLatin1String("INSTR") && standsAsCondition(i, close))
+                            called = QStringLiteral("(%1 <> 0)").arg(called);
+                        out += called;
                         i = close;
                     }
                 } else if (w == QLatin1String("TRUE")) {

@@ -27,7 +27,11 @@ public:
     TShareDataModule& operator=(const TShareDataModule&) = delete;
 
     // The connection text as BuildConnectionString makes it.
-    void setConnectionString(const QString& text) { m_connectionString = text; }
+    void setConnectionString(const QString& text)
+    {
+        m_connectionString = text;
+        m_server = ServerAddress();
+    }
     QString connectionString() const { return m_connectionString; }
     // Opens the connection on the data file of the connection text. Throws
     // DbError with a clear message; the connection then stays closed.
@@ -35,6 +39,11 @@ public:
     // How the next connect() keeps the engine's journal (a network folder
     // wants the rollback journal).
     void setJournal(Connection::Journal journal) { m_journal = journal; }
+    // Connects to a database server instead (see Connection::openServer);
+    // connect() afterwards connects to it again.
+    void connectServer(const ServerAddress& address, const QString& password = QString(), bool checkTables = true);
+    // The server of the last connectServer(), empty while on a data file.
+    ServerAddress server() const { return m_server; }
     void disconnect();
     bool connected() const { return ADOConnection1.isOpen(); }
 
@@ -49,6 +58,8 @@ public:
 private:
     QString m_connectionString;
     Connection::Journal m_journal = Connection::Journal::Auto;
+    ServerAddress m_server;
+    QString m_serverPassword;
 };
 
 }  // namespace velbrisk

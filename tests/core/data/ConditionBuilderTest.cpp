@@ -64,9 +64,11 @@ TEST(ConditionBuilder, WritesTheSearchFragments)
     }
 }
 
-TEST(ConditionBuilder, ItsTextsRunAndFindWhatWasTyped)
+class ConditionsRun : public test::EngineTest {};
+
+TEST_P(ConditionsRun, AndFindWhatWasTyped)
 {
-    test::TestVenue v;
+    test::TestVenue v(engine());
     v.exec(QStringLiteral("Insert Into Bill (BillSerial, BillRoomUser, BillBeginTime) Values ('1', 'O''Brien', #2026-03-31#)"));
     v.exec(QStringLiteral("Insert Into Bill (BillSerial, BillRoomUser, BillBeginTime) Values ('2', 'Brien', #2026-03-31 15:00:00#)"));
     const QString where = ConditionBuilder()
@@ -77,5 +79,7 @@ TEST(ConditionBuilder, ItsTextsRunAndFindWhatWasTyped)
     const QString injected = ConditionBuilder().contains(QStringLiteral("BillRoomUser"), QStringLiteral("') Or ('1'='1")).text();
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Bill Where (BillIndex > 1)") + injected), QStringLiteral("0"));
 }
+
+VELBRISK_ON_BOTH_ENGINES(ConditionsRun);
 
 }  // namespace

@@ -39,9 +39,11 @@ DbError::Kind openKind(const QString& path, const QString& password = QString::f
     return DbError::Kind::Generic;
 }
 
-TEST(DataFile, TemplateHoldsEveryTableAndTheReservedRows)
+class Store : public test::EngineTest {};
+
+TEST_P(Store, TemplateHoldsEveryTableAndTheReservedRows)
 {
-    TestVenue v;
+    TestVenue v(engine());
     EXPECT_EQ(missingTable(v.db()), QString());
     for (const char* t : {"Room", "Bill", "Book", "Account", "GetPay"})
         EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From %1 Where %1Index = 1").arg(QLatin1String(t))),
@@ -140,17 +142,17 @@ TEST(DataFile, CreateNeverOverwrites)
     EXPECT_NO_THROW(again.open(v.dataFile()));
 }
 
-TEST(DataFile, TheEnginesFailuresAreSaidInChinese)
+TEST_P(Store, TheEnginesFailuresAreSaidInChinese)
 {
-    TestVenue v;
+    TestVenue v(engine());
     v.exec(QStringLiteral("Insert Into MoneyTable (MoneyAccount, MoneyCreateTime, MoneySum) Values (2, #2026-01-05#, 1)"));
     const struct {
         const char* sql;
         const char* says;
     } cases[] = {
-        {"Select * From Nowhere", "数据文件缺少数据表 Nowhere"},
-        {"Select Nothing From Room", "数据文件缺少字段 Nothing"},
-        {"Update MoneyDayTotal Set TotalSum = Null", "写入的数据不符合数据文件的要求"},
+        {"Select * From Nowhere", "缺少数据表 nowhere"},
+        {"Select Nothing From Room", "缺少字段 nothing"},
+        {"Update MoneyDayTotal Set TotalSum = Null", "写入的数据不符合数据"},
     };
     for (const auto& c : cases) {
         try {
@@ -164,14 +166,18 @@ TEST(DataFile, TheEnginesFailuresAreSaidInChinese)
             }
             ADD_FAILURE() << c.sql << " ran";
         } catch (const DbError& e) {
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says), Qt::CaseInsensitive)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QLatin1String("relation")) || e.message().contains(QLatin1String("column")))
+                << "the engine's own words stay in the log";
         }
     }
 }
 
-TEST(Transactions, AFailureInsideRollsEverythingBack)
+class Transactions : public test::EngineTest {};
+
+TEST_P(Transactions, AFailureInsideRollsEverythingBack)
 {
-    TestVenue v;
+    TestVenue v(engine());
     int writes = 0;
     v.db().setWriteHook([&](const QString&) {
         if (++writes == 3)
@@ -197,9 +203,9 @@ TEST(Transactions, AFailureInsideRollsEverythingBack)
     EXPECT_EQ(v.db().transactionDepth(), 0);
 }
 
-TEST(Transactions, NestedScopesCommitWithTheOutermost)
+TEST_P(Transactions, NestedScopesCommitWithTheOutermost)
 {
-    TestVenue v;
+    TestVenue v(engine());
     {
         Transaction outer(v.db());
         v.exec(QStringLiteral("Insert Into Room (RoomName) Values ('A')"));
@@ -223,5 +229,8 @@ TEST(Transactions, NestedScopesCommitWithTheOutermost)
     }  // outer rolled back: D is gone
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Room Where RoomName = 'D'")), QStringLiteral("0"));
 }
+
+VELBRISK_ON_BOTH_ENGINES(Store);
+VELBRISK_ON_BOTH_ENGINES(Transactions);
 
 }  // namespace

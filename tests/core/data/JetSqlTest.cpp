@@ -10,12 +10,16 @@ using velbrisk::test::TestVenue;
 
 namespace {
 
-// A small venue: three rooms, two bookings, five money records.
-class JetData : public ::testing::Test {
+// A small venue: three rooms, two bookings, five money records; one on each
+// engine, made at the first test that asks for it.
+class JetData {
 protected:
-    static void SetUpTestSuite()
+    static TestVenue* venueOn(EngineKind engine)
     {
-        venue = new TestVenue;
+        TestVenue*& venue = engine == EngineKind::Server ? server : file;
+        if (venue)
+            return venue;
+        venue = new TestVenue(engine);
         const char* rows[] = {
             "Insert Into Room (RoomName, RoomType, RoomPrice, RoomState, RoomBeginTime) "
             "Values ('A1', '计时收费', 20, '空闲', #2026-1-4 9:30:00#)",
@@ -39,15 +43,11 @@ protected:
         };
         for (const char* r : rows)
             venue->exec(QString::fromUtf8(r));
-    }
-    static void TearDownTestSuite()
-    {
-        delete venue;
-        venue = nullptr;
+        return venue;
     }
 
     // Every row of the query, columns joined by ',' and rows by '|'.
-    static QString rows(const QString& jet)
+    static QString rows(TestVenue* venue, const QString& jet)
     {
         Query q(venue->db());
         q.setSql(jet);
@@ -62,9 +62,23 @@ protected:
         return out.join(QLatin1Char('|'));
     }
 
-    static TestVenue* venue;
+    static TestVenue* file;
+    static TestVenue* server;
 };
-TestVenue* JetData::venue = nullptr;
+TestVenue* JetData::file = nullptr;
+TestVenue* JetData::server = nullptr;
+
+// Each case runs on both engines and must give the same rows, Jet's.
+struct JetOnEngines : public JetData, public test::EngineTest {
+    TestVenue* venue = nullptr;
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (!IsSkipped() && !HasFailure())
+            venue = venueOn(engine());
+    }
+    QString rows(const QString& jet) { return JetData::rows(venue, jet); }
+};
 
 struct JetCase {
     const char* name;
@@ -72,12 +86,15 @@ struct JetCase {
     const char* expected;
 };
 
-class JetCases : public JetData, public ::testing::WithParamInterface<JetCase> {};
+class JetCases : public JetData, public ::testing::TestWithParam<std::tuple<EngineKind, JetCase>> {
+protected:
+    void SetUp() override { VELBRISK_NEED_ENGINE(std::get<0>(GetParam())); }
+};
 
 TEST_P(JetCases, GivesTheJetResult)
 {
-    const JetCase& c = GetParam();
-    EXPECT_EQ(rows(QString::fromUtf8(c.jet)).toStdString(), c.expected) << c.jet;
+    const auto& [engine, c] = GetParam();
+    EXPECT_EQ(rows(venueOn(engine), QString::fromUtf8(c.jet)).toStdString(), c.expected) << c.jet;
 }
 
 const JetCase kCases[] = {
@@ -124,30 +141,35 @@ const JetCase kCases[] = {
     {"year_month_day", "Select Year(RoomBeginTime), Month(RoomBeginTime), Day(RoomBeginTime) From Room Where RoomIndex = 3", "2026,1,5"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Jet, JetCases, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Jet, JetCases,
+                         ::testing::Combine(::testing::Values(EngineKind::File, EngineKind::Server), ::testing::ValuesIn(kCases)),
+                         [](const auto& info) {
+                             return std::string(std::get<1>(info.param).name) + "_" + test::engineName(std::get<0>(info.param));
+                         });
 
-TEST_F(JetData, DeleteStarRemovesTheRows)
+TEST_P(JetOnEngines, DeleteStarRemovesTheRows)
 {
     venue->exec(QStringLiteral("Insert Into Book (BookRoom) Values ('gone')"));
     EXPECT_EQ(venue->exec(QStringLiteral("Delete * From Book Where BookRoom = 'gone'")), 1);
     EXPECT_EQ(rows(QStringLiteral("Select Count(*) From Book Where BookRoom = 'gone'")), QStringLiteral("0"));
 }
 
-TEST_F(JetData, TextInsideQuotesIsNeverTouched)
+TEST_P(JetOnEngines, TextInsideQuotesIsNeverTouched)
 {
     const QString text = QStringLiteral("IIF(True) #1/2/3# Delete * From InStr(x,'y') [a] & Top ? -- ;");
     venue->exec(QStringLiteral("Update Room Set RoomRemark = ") + quoted(text) + QStringLiteral(" Where RoomIndex = 2"));
     EXPECT_EQ(rows(QStringLiteral("Select RoomRemark From Room Where RoomIndex = 2")), text);
 }
 
-TEST_F(JetData, TypedTextCannotBreakOutOfItsQuotes)
+TEST_P(JetOnEngines, TypedTextCannotBreakOutOfItsQuotes)
 {
     const QString evil = QStringLiteral("'; Delete * From Bill --");
     venue->exec(QStringLiteral("Insert Into Cost (CostRoom, CostBill) Values (") + quoted(evil) + QStringLiteral(", 0)"));
     EXPECT_EQ(rows(QStringLiteral("Select CostRoom From Cost Where CostRoom = ") + quoted(evil)), evil);
     EXPECT_EQ(rows(QStringLiteral("Select Count(*) From Bill")), QStringLiteral("1"));
 }
+
+VELBRISK_ON_BOTH_ENGINES(JetOnEngines);
 
 struct BadJet {
     const char* name;
@@ -158,7 +180,8 @@ class RefusedJet : public ::testing::TestWithParam<BadJet> {};
 
 TEST_P(RefusedJet, IsAClearErrorNotOtherSql)
 {
-    EXPECT_THROW(translateJet(QString::fromUtf8(GetParam().jet)), JetSyntaxError) << GetParam().jet;
+    for (const EngineKind engine : {EngineKind::File, EngineKind::Server})
+        EXPECT_THROW(translateJet(QString::fromUtf8(GetParam().jet), engine), JetSyntaxError) << GetParam().jet;
 }
 
 const BadJet kBad[] = {

@@ -13,9 +13,9 @@ namespace {
 
 const QDate kDay(2024, 3, 15);
 
-class Numbering : public ::testing::Test {
+class Numbering : public test::EngineTest {
 protected:
-    TestVenue v;
+    TestVenue v{engine()};
     Query q{v.db()};
 
     void bills(int n, const QString& day = QStringLiteral("240315"))
@@ -32,7 +32,7 @@ protected:
     }
 };
 
-TEST_F(Numbering, BillsCountUpWithinTheDay)
+TEST_P(Numbering, BillsCountUpWithinTheDay)
 {
     EXPECT_EQ(MakeBillSerial(q, kDay), QStringLiteral("240315001"));
     bills(9);
@@ -42,14 +42,14 @@ TEST_F(Numbering, BillsCountUpWithinTheDay)
     EXPECT_EQ(MakeBillSerial(q, kDay), QStringLiteral("2403151000")) << "a sequence outgrowing 3 digits keeps them all";
 }
 
-TEST_F(Numbering, DeletingABillNeverRepeatsANumber)
+TEST_P(Numbering, DeletingABillNeverRepeatsANumber)
 {
     bills(3);
     v.exec(QStringLiteral("Delete * From Bill Where BillSerial = '240315002'"));
     EXPECT_EQ(MakeBillSerial(q, kDay), QStringLiteral("240315004"));
 }
 
-TEST_F(Numbering, HandMadeNumbersArePassedOver)
+TEST_P(Numbering, HandMadeNumbersArePassedOver)
 {
     bills(3);
     v.exec(QStringLiteral("Insert Into Bill (BillSerial) Values ('240315ZZZ')"));   // at the top of the range
@@ -61,7 +61,7 @@ TEST_F(Numbering, HandMadeNumbersArePassedOver)
     EXPECT_EQ(MakeBillSerial(q, kDay), QStringLiteral("240315021")) << "the longer number still counts";
 }
 
-TEST_F(Numbering, MoneyByDate)
+TEST_P(Numbering, MoneyByDate)
 {
     const QString byDate = QString::fromUtf8(kNumberByDate);
     EXPECT_EQ(MakeMoneySerial(q, QStringLiteral("财务收入"), kDay, byDate), QStringLiteral("SR24031501"));
@@ -74,7 +74,7 @@ TEST_F(Numbering, MoneyByDate)
         << "a voucher for another ledger day takes that day";
 }
 
-TEST_F(Numbering, MoneyByCountCountsEveryRecordOfTheKind)
+TEST_P(Numbering, MoneyByCountCountsEveryRecordOfTheKind)
 {
     const QString byCount = QString::fromUtf8(kNumberByCount);
     {
@@ -101,7 +101,7 @@ TEST_F(Numbering, MoneyByCountCountsEveryRecordOfTheKind)
               QStringLiteral("SR24031501"));
 }
 
-TEST_F(Numbering, MoneyByCountAfterRecordsNumberedByDate)
+TEST_P(Numbering, MoneyByCountAfterRecordsNumberedByDate)
 {
     // 127 income records numbered by date and one transfer's income half.
     {
@@ -115,12 +115,14 @@ TEST_F(Numbering, MoneyByCountAfterRecordsNumberedByDate)
               QStringLiteral("SR000129"));
 }
 
-TEST_F(Numbering, ReadsTheOptionAtEachCall)
+TEST_P(Numbering, ReadsTheOptionAtEachCall)
 {
     const Options o(v.iniFile(), v.dir());
     EXPECT_EQ(MakeMoneySerial(q, o, QStringLiteral("财务收入"), kDay), QStringLiteral("SR24031501"));
     ASSERT_TRUE(o.write(opt::MoneyIndex, QString::fromUtf8(kNumberByCount)));
     EXPECT_EQ(MakeMoneySerial(q, o, QStringLiteral("财务收入"), kDay), QStringLiteral("SR000001"));
 }
+
+VELBRISK_ON_BOTH_ENGINES(Numbering);
 
 }  // namespace

@@ -147,9 +147,11 @@ public:
     int current = -1;
 };
 
-TEST(Routines, LoadComboAndSelect)
+class RoutinesOnData : public test::EngineTest {};
+
+TEST_P(RoutinesOnData, LoadComboAndSelect)
 {
-    test::TestVenue v;
+    test::TestVenue v(engine());
     Query q(v.db());
     FakeCombo combo;
     ASSERT_TRUE(LoadCombo(combo, q, QStringLiteral("Select * From Parameter Where ParameterType = 2"), true,
@@ -170,9 +172,9 @@ TEST(Routines, LoadComboAndSelect)
     EXPECT_EQ(v.prompt.messages.last(), QStringLiteral("LoadCombo失败"));
 }
 
-TEST(Routines, OpenQueryAndExecSqlReportTheCallersMessage)
+TEST_P(RoutinesOnData, OpenQueryAndExecSqlReportTheCallersMessage)
 {
-    test::TestVenue v;
+    test::TestVenue v(engine());
     Query q(v.db());
     EXPECT_FALSE(OpenQuery(q, QStringLiteral("Select * From Nowhere"), QStringLiteral("刷新房间时出错")));
     EXPECT_FALSE(q.isOpen());
@@ -182,5 +184,7 @@ TEST(Routines, OpenQueryAndExecSqlReportTheCallersMessage)
     EXPECT_EQ(ExecSql(q, QStringLiteral("Update Room Set RoomState = '空闲' Where RoomIndex = 1")), 1);
     EXPECT_TRUE(OpenQuery(q, QStringLiteral("Select * From Room"), QStringLiteral("x")));
 }
+
+VELBRISK_ON_BOTH_ENGINES(RoutinesOnData);
 
 }  // namespace

@@ -11,9 +11,11 @@ using velbrisk::test::TestVenue;
 
 namespace {
 
-TEST(QueryRows, InsertIntoWholeTableGivesTheNewKey)
+class QueryRows : public test::EngineTest {};
+
+TEST_P(QueryRows, InsertIntoWholeTableGivesTheNewKey)
 {
-    TestVenue v;
+    TestVenue v(engine());
     Query q(v.db());
     q.setSql(QStringLiteral("Select * From Bill"));
     q.open();
@@ -31,9 +33,9 @@ TEST(QueryRows, InsertIntoWholeTableGivesTheNewKey)
               QStringLiteral("1"));
 }
 
-TEST(QueryRows, EditAndPostChangesOnlyThatRow)
+TEST_P(QueryRows, EditAndPostChangesOnlyThatRow)
 {
-    TestVenue v;
+    TestVenue v(engine());
     v.exec(QStringLiteral("Insert Into Room (RoomName, RoomState) Values ('A', '空闲')"));
     v.exec(QStringLiteral("Insert Into Room (RoomName, RoomState) Values ('B', '空闲')"));
     Query q(v.db());
@@ -50,9 +52,9 @@ TEST(QueryRows, EditAndPostChangesOnlyThatRow)
     EXPECT_EQ(v.scalar(QStringLiteral("Select RoomState From Room Where RoomIndex = 2")), QStringLiteral("空闲"));
 }
 
-TEST(QueryRows, DeleteRecordRemovesTheCurrentRow)
+TEST_P(QueryRows, DeleteRecordRemovesTheCurrentRow)
 {
-    TestVenue v;
+    TestVenue v(engine());
     for (int i = 0; i < 3; ++i)
         v.exec(QStringLiteral("Insert Into Cost (CostRoom, CostMoney, CostBill) Values ('A', %1, 0)").arg(i));
     Query q(v.db());
@@ -64,9 +66,9 @@ TEST(QueryRows, DeleteRecordRemovesTheCurrentRow)
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Cost")), QStringLiteral("2"));
 }
 
-TEST(QueryRows, ValuesKeepTheirKinds)
+TEST_P(QueryRows, ValuesKeepTheirKinds)
 {
-    TestVenue v;
+    TestVenue v(engine());
     Query q(v.db());
     q.setSql(QStringLiteral("Select * From PrintTable Where PrintIndex = 1"));
     q.open();
@@ -87,9 +89,9 @@ TEST(QueryRows, ValuesKeepTheirKinds)
     EXPECT_TRUE(q.hasField(QStringLiteral("MoneyRemark")));
 }
 
-TEST(QueryRows, RefusesWhatItCannotDoWithAClearError)
+TEST_P(QueryRows, RefusesWhatItCannotDoWithAClearError)
 {
-    TestVenue v;
+    TestVenue v(engine());
     Query q(v.db());
     EXPECT_THROW(q.str(QStringLiteral("RoomName")), DbError) << "reading a closed query";
     q.setSql(QStringLiteral("Select * From Account,MoneyTable Where AccountIndex = MoneyAccount"));
@@ -106,9 +108,9 @@ TEST(QueryRows, RefusesWhatItCannotDoWithAClearError)
     EXPECT_THROW(q.open(), DbError);
 }
 
-TEST(QueryRows, FetchesLazilyAndCountsWithoutFetching)
+TEST_P(QueryRows, FetchesLazilyAndCountsWithoutFetching)
 {
-    TestVenue v;
+    TestVenue v(engine());
     {
         Transaction tx(v.db());
         for (int i = 0; i < 1000; ++i)
@@ -139,9 +141,9 @@ TEST(QueryRows, FetchesLazilyAndCountsWithoutFetching)
     EXPECT_EQ(last, QStringLiteral("new"));
 }
 
-TEST(QueryRows, ALazyListSurvivesARollbackOnTheConnection)
+TEST_P(QueryRows, ALazyListSurvivesARollbackOnTheConnection)
 {
-    TestVenue v;
+    TestVenue v(engine());
     for (int i = 0; i < 50; ++i)
         v.exec(QStringLiteral("Insert Into Parameter (ParameterType, ParameterValue) Values (9, 'w%1')").arg(i));
     Query list(v.db());
@@ -156,5 +158,7 @@ TEST(QueryRows, ALazyListSurvivesARollbackOnTheConnection)
         ++n;
     EXPECT_EQ(n, 50);
 }
+
+VELBRISK_ON_BOTH_ENGINES(QueryRows);
 
 }  // namespace
