@@ -2,6 +2,7 @@
 
 #include "core/data/Clock.h"
 #include "core/data/DateText.h"
+#include "core/data/Schema.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -192,12 +193,75 @@ public:
             placeNulls();
             nameSubqueries();
         }
-        return render(0, m_t.size());
+        QString out = render(0, m_t.size());
+        if (m_server)
+            out += keyOrder();
+        return out;
     }
 
 private:
     std::vector<Token> m_t;
     bool m_server;
+
+    // The rows of one of our tables, read without an order, come in the
+    // order of their keys on the data file; the server gives them in the
+    // order they lie in, which an update changes. Such a query gets the
+    // key order there (only a plain Select of one table, without grouping,
+    // sums or Distinct).
+    QString keyOrder() const
+    {
+        int depth = 0;
+        size_t from = m_t.size();
+        bool first = true;
+        for (size_t i = 0; i < m_t.size(); ++i) {
+            const Token& t = m_t[i];
+            if (t.kind == Tok::LParen)
+                ++depth;
+            else if (t.kind == Tok::RParen)
+                --depth;
+            if (t.kind == Tok::Space)
+                continue;
+            if (depth > 0) {
+                // A sum inside a call ("Round(Sum(...), 2)") makes one row.
+                if (t.kind == Tok::Word && aggregate(upper(t)))
+                    return {};
+                continue;
+            }
+            if (first) {
+                if (t.kind != Tok::Word || upper(t) != QLatin1String("SELECT"))
+                    return {};
+                first = false;
+                continue;
+            }
+            if (t.kind == Tok::Comma && from < m_t.size())
+                return {};  // several tables
+            if (t.kind != Tok::Word)
+                continue;
+            const QString w = upper(t);
+            static const QSet<QString> ordered = {
+                QStringLiteral("ORDER"), QStringLiteral("GROUP"), QStringLiteral("DISTINCT"),
+                QStringLiteral("UNION"), QStringLiteral("JOIN"),  QStringLiteral("HAVING"),
+            };
+            if (ordered.contains(w) || aggregate(w))
+                return {};
+            if (w == QLatin1String("FROM") && from == m_t.size())
+                from = i;
+        }
+        const size_t table = nextSignificant(from + 1, m_t.size());
+        if (table >= m_t.size() || m_t[table].kind != Tok::Word)
+            return {};
+        const size_t after = nextSignificant(table + 1, m_t.size());
+        if (after < m_t.size() && !isWord(after, "WHERE") && m_t[after].kind != Tok::Semicolon)
+            return {};
+        const TableDef* def = findTable(m_t[table].text);
+        return def ? QStringLiteral(" ORDER BY %1").arg(QLatin1String(def->key)) : QString();
+    }
+
+    static bool aggregate(const QString& word)
+    {
+        return word == QLatin1String("COUNT") || word == QLatin1String("SUM") || word == QLatin1String("MAX")
+               || word == QLatin1String("MIN") || word == QLatin1String("AVG");
+    }
 
     // A query in brackets after From or Join needs a name on the server.
     void nameSubqueries()

@@ -109,7 +109,7 @@ TestVenue::TestVenue(EngineKind engine, bool open) : m_engine(engine)
     m_db.setReporter(&prompt);
     if (engine == EngineKind::Server) {
         if (!serverMissing().isEmpty())
-            throw DbError(serverMissing());
+            return;  // EngineTest skips the test (or fails it where a server is required)
         ensureTemplate();
         m_server = onDatabase(newDatabaseName());
         admin().execEngine(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_server.database, QLatin1String(kTemplate)));
@@ -138,12 +138,12 @@ TestVenue::~TestVenue()
 
 QString TestVenue::dir() const { return m_dir.path() + QLatin1Char('/'); }
 
-void TestVenue::connect(Connection& c) const
+void TestVenue::connect(Connection& c, bool checkTables) const
 {
     if (m_engine == EngineKind::Server)
-        c.openServer(m_server);
+        c.openServer(m_server, QString(), checkTables);
     else
-        c.open(dataFile());
+        c.open(dataFile(), QString::fromLatin1(Connection::kPassword), checkTables);
 }
 
 void TestVenue::connect(TShareDataModule& dm) const

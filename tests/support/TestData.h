@@ -47,8 +47,9 @@ public:
     ServerAddress server() const { return m_server; }
     Connection& db() { return m_db; }
 
-    // Opens a connection (another desk's) on the venue.
-    void connect(Connection& c) const;
+    // Opens a connection (another desk's) on the venue; `checkTables` false
+    // as a desk of an earlier version that makes nothing of ours.
+    void connect(Connection& c, bool checkTables = true) const;
     // Connects a data module to the venue.
     void connect(TShareDataModule& dm) const;
     // Writes the settings that make the program start on this venue.

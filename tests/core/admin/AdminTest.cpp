@@ -31,9 +31,9 @@ TEST(Passwords, AreKeptSaltedAndCheckedExactly)
     EXPECT_EQ(rightsText(false, false, false), QString());
 }
 
-class UserRules : public ::testing::Test {
+class UserRules : public test::EngineTest {
 protected:
-    TestVenue v;
+    TestVenue v{engine()};
     Query q{v.db()};
     SaveResult add(const QString& name, const QString& pw, const QString& rights)
     {
@@ -41,7 +41,7 @@ protected:
     }
 };
 
-TEST_F(UserRules, NewUsersLogInWithTheirOwnPassword)
+TEST_P(UserRules, NewUsersLogInWithTheirOwnPassword)
 {
     SaveResult r = add(QStringLiteral("O'Neil 收银"), QStringLiteral("pw1"), QStringLiteral("财务管理"));
     ASSERT_TRUE(r.saved);
@@ -59,7 +59,7 @@ TEST_F(UserRules, NewUsersLogInWithTheirOwnPassword)
     EXPECT_TRUE(c.matches && c.emptyPassword);
 }
 
-TEST_F(UserRules, TheManagerKeepsItsNameAndRights)
+TEST_P(UserRules, TheManagerKeepsItsNameAndRights)
 {
     const int manager = v.scalar(QStringLiteral("Select PowerIndex From Power Where PowerName = '经营主管'")).toInt();
     SaveResult r = saveUser(q, {false, manager, QStringLiteral("店长"), QString(), true, QString()});
@@ -79,9 +79,8 @@ TEST_F(UserRules, TheManagerKeepsItsNameAndRights)
     EXPECT_TRUE(checkLogin(q, QStringLiteral("经营主管"), QStringLiteral("new")).matches);
 }
 
-TEST(WordLists, AddChangeAndDeleteWithTheirMessages)
+TEST_P(UserRules, WordListsAddChangeAndDeleteWithTheirMessages)
 {
-    TestVenue v;
     Query q(v.db());
     // The message of a refusal, empty for a save.
     auto said = [](const SaveResult& r) { return r.saved ? QString() : r.message; };
@@ -108,29 +107,53 @@ TEST(WordLists, AddChangeAndDeleteWithTheirMessages)
     EXPECT_EQ(words, QStringList{QStringLiteral("O'Hara")});
 }
 
+// 300 consumption entries (a third of them open), two rooms, a booking.
+void fillVenue(TShareDataModule& dm)
+{
+    Transaction tx(dm.ADOConnection1);
+    for (int i = 0; i < 300; ++i)
+        dm.ADOConnection1.exec(QStringLiteral("Insert Into Cost (CostRoom, CostReason, CostMoney, CostBill) Values ('A', '水', %1, %2)")
+                                   .arg(i)
+                                   .arg(i % 3));
+    dm.ADOConnection1.exec(QStringLiteral("Insert Into Room (RoomName, RoomState, RoomOtherCost) Values ('A', '预订', 9)"));
+    dm.ADOConnection1.exec(QStringLiteral("Insert Into Room (RoomName, RoomState, RoomOtherCost) Values ('B', '占用', 9)"));
+    dm.ADOConnection1.exec(QStringLiteral("Insert Into Book (BookRoom) Values ('A')"));
+    tx.commit();
+}
+
+QString firstValue(TShareDataModule& dm, const QString& sql)
+{
+    Query q(dm.ADOConnection1);
+    q.setSql(sql);
+    q.open();
+    return q.str(q.fieldName(0));
+}
+
 class Maintenance : public ::testing::Test {
 protected:
     TestVenue v{false};
     TShareDataModule dm{&v.prompt};
     void SetUp() override
     {
-        dm.setConnectionString(BuildConnectionString(v.dataFile(), QStringLiteral("DrunoMel")));
-        dm.connect();
-        for (int i = 0; i < 300; ++i)
-            dm.ADOConnection1.exec(QStringLiteral("Insert Into Cost (CostRoom, CostReason, CostMoney, CostBill) Values ('A', '水', %1, %2)")
-                                       .arg(i)
-                                       .arg(i % 3));
-        dm.ADOConnection1.exec(QStringLiteral("Insert Into Room (RoomName, RoomState, RoomOtherCost) Values ('A', '预订', 9)"));
-        dm.ADOConnection1.exec(QStringLiteral("Insert Into Room (RoomName, RoomState, RoomOtherCost) Values ('B', '占用', 9)"));
-        dm.ADOConnection1.exec(QStringLiteral("Insert Into Book (BookRoom) Values ('A')"));
+        v.connect(dm);
+        fillVenue(dm);
     }
-    QString count(const QString& sql)
+    QString count(const QString& sql) { return firstValue(dm, sql); }
+};
+
+class Clearing : public test::EngineTest {
+protected:
+    TestVenue v{engine(), false};
+    TShareDataModule dm{&v.prompt};
+    void SetUp() override
     {
-        Query q(dm.ADOConnection1);
-        q.setSql(sql);
-        q.open();
-        return q.str(q.fieldName(0));
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        v.connect(dm);
+        fillVenue(dm);
     }
+    QString count(const QString& sql) { return firstValue(dm, sql); }
 };
 
 TEST_F(Maintenance, ABackupOfTheOpenFileRestoresToTheSameData)
@@ -219,7 +242,7 @@ TEST_F(Maintenance, RestoreRefusesWhatIsNotOurDataFile)
     EXPECT_EQ(count(QStringLiteral("Select Count(*) From Cost")), QStringLiteral("300"));
 }
 
-TEST_F(Maintenance, ClearingBookingsAndConsumption)
+TEST_P(Clearing, BookingsAndConsumption)
 {
     ASSERT_TRUE(clearBookings(dm.ADOConnection1).saved);
     EXPECT_EQ(count(QStringLiteral("Select Count(*) From Book")), QStringLiteral("1")) << "the reserved row stays";
@@ -240,5 +263,8 @@ TEST_F(Maintenance, ClearingBookingsAndConsumption)
     dm.ADOConnection1.setWriteHook({});
     EXPECT_EQ(count(QStringLiteral("Select Count(*) From Cost Where CostBill = 0")), QStringLiteral("1"));
 }
+
+VELBRISK_ON_BOTH_ENGINES(UserRules);
+VELBRISK_ON_BOTH_ENGINES(Clearing);
 
 }  // namespace

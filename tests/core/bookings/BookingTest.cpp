@@ -19,17 +19,25 @@ QString quotedForTest(const QString& s)
     return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-class WithRooms : public ::testing::Test {
-protected:
+// A venue with two rooms, "羽毛球1号" (2) and "乒乓球'A'" (3).
+struct TwoRooms {
+    explicit TwoRooms(EngineKind engine) : v(engine)
+    {
+        if (!v.db().isOpen())
+            return;  // no server here: the test is skipped
+        v.connect(dm);
+        EXPECT_TRUE(saveRoom(dm, 0, {QStringLiteral("羽毛球1号"), QStringLiteral("计时收费"), QStringLiteral("20"), QString()}).saved);
+        EXPECT_TRUE(saveRoom(dm, 0, {QStringLiteral("乒乓球'A'"), QStringLiteral("计次收费"), QStringLiteral("12.5"), QString()}).saved);
+    }
     TestVenue v;
     TShareDataModule dm{&v.prompt};
-    void SetUp() override
-    {
-        dm.setConnectionString(BuildConnectionString(v.dataFile(), QStringLiteral("DrunoMel")));
-        dm.connect();
-        ASSERT_TRUE(saveRoom(dm, 0, {QStringLiteral("羽毛球1号"), QStringLiteral("计时收费"), QStringLiteral("20"), QString()}).saved);
-        ASSERT_TRUE(saveRoom(dm, 0, {QStringLiteral("乒乓球'A'"), QStringLiteral("计次收费"), QStringLiteral("12.5"), QString()}).saved);
-    }
+};
+
+class WithRooms : public test::EngineTest {
+protected:
+    TwoRooms venue{engine()};
+    TestVenue& v = venue.v;
+    TShareDataModule& dm = venue.dm;
     QString state(int room) { return v.scalar(QStringLiteral("Select RoomState From Room Where RoomIndex = %1").arg(room)); }
     BookingInput booking(int room, const QString& name, int hours = 1)
     {
@@ -38,7 +46,7 @@ protected:
     }
 };
 
-TEST_F(WithRooms, BookingAFreeRoomMakesItBookedUntilItsLastBookingGoes)
+TEST_P(WithRooms, BookingAFreeRoomMakesItBookedUntilItsLastBookingGoes)
 {
     ASSERT_TRUE(saveBooking(dm, booking(2, QStringLiteral("羽毛球1号"))).saved);
     EXPECT_EQ(state(2), QStringLiteral("预订"));
@@ -50,7 +58,7 @@ TEST_F(WithRooms, BookingAFreeRoomMakesItBookedUntilItsLastBookingGoes)
     EXPECT_EQ(state(2), QStringLiteral("空闲"));
 }
 
-TEST_F(WithRooms, AnOccupiedRoomStaysOccupiedWhenBooked)
+TEST_P(WithRooms, AnOccupiedRoomStaysOccupiedWhenBooked)
 {
     v.exec(QStringLiteral("Update Room Set RoomState = '占用' Where RoomIndex = 3"));
     ASSERT_TRUE(saveBooking(dm, booking(3, QStringLiteral("乒乓球'A'"))).saved);
@@ -59,7 +67,7 @@ TEST_F(WithRooms, AnOccupiedRoomStaysOccupiedWhenBooked)
     EXPECT_EQ(state(3), QStringLiteral("占用"));
 }
 
-TEST_F(WithRooms, AnEndBeforeTheBeginIsRefused)
+TEST_P(WithRooms, AnEndBeforeTheBeginIsRefused)
 {
     BookingInput b = booking(2, QStringLiteral("羽毛球1号"));
     b.end = b.begin.addSecs(-1);
@@ -78,28 +86,6 @@ struct RenameCase {
     const char* message;
 };
 
-class Renames : public WithRooms, public ::testing::WithParamInterface<RenameCase> {};
-
-TEST_P(Renames, CarryTheNameIntoBillsBookingsAndConsumptionOrWriteNothing)
-{
-    const RenameCase& c = GetParam();
-    v.exec(QStringLiteral("Insert Into Bill (BillSerial, BillRoomName) Values ('261210001', '羽毛球1号')"));
-    v.exec(QStringLiteral("Insert Into Book (BookRoom) Values ('羽毛球1号')"));
-    v.exec(QStringLiteral("Insert Into Cost (CostRoom, CostBill) Values ('羽毛球1号', 0)"));
-    v.exec(QStringLiteral("Insert Into Cost (CostRoom, CostBill) Values ('羽毛球1号', 2)"));
-    const QString newName = QString::fromUtf8(c.newName);
-    const SaveResult r = saveRoom(dm, 2, {newName, QStringLiteral("计时收费"), QStringLiteral("25"), QStringLiteral("新场地")});
-    EXPECT_EQ(r.saved, c.saved);
-    EXPECT_EQ(r.message, QString::fromUtf8(c.message));
-    const QString expected = c.saved ? newName : QStringLiteral("羽毛球1号");
-    const QString q = quotedForTest(expected);
-    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Bill Where BillRoomName = ") + q), QStringLiteral("1"));
-    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Book Where BookRoom = ") + q), QStringLiteral("1"));
-    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Cost Where CostRoom = ") + q), QStringLiteral("2"));
-    EXPECT_EQ(v.scalar(QStringLiteral("Select RoomName From Room Where RoomIndex = 2")), expected);
-    EXPECT_EQ(v.scalar(QStringLiteral("Select RoomPrice From Room Where RoomIndex = 2")), c.saved ? QStringLiteral("25") : QStringLiteral("20"));
-}
-
 const RenameCase kRenames[] = {
     {"plain", "羽毛球A馆", true, "记录修改成功"},
     {"with_a_quote", "O'Brien's court", true, "记录修改成功"},
@@ -108,10 +94,32 @@ const RenameCase kRenames[] = {
     {"empty", "", false, "房间名称不能为空"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rooms, Renames, ::testing::ValuesIn(kRenames),
-                         [](const auto& info) { return std::string(info.param.name); });
+TEST_P(WithRooms, RenamesCarryTheNameIntoBillsBookingsAndConsumptionOrWriteNothing)
+{
+    for (const RenameCase& c : kRenames) {
+        SCOPED_TRACE(c.name);
+        TwoRooms venue(engine());
+        TestVenue& v = venue.v;
+        TShareDataModule& dm = venue.dm;
+        v.exec(QStringLiteral("Insert Into Bill (BillSerial, BillRoomName) Values ('261210001', '羽毛球1号')"));
+        v.exec(QStringLiteral("Insert Into Book (BookRoom) Values ('羽毛球1号')"));
+        v.exec(QStringLiteral("Insert Into Cost (CostRoom, CostBill) Values ('羽毛球1号', 0)"));
+        v.exec(QStringLiteral("Insert Into Cost (CostRoom, CostBill) Values ('羽毛球1号', 2)"));
+        const QString newName = QString::fromUtf8(c.newName);
+        const SaveResult r = saveRoom(dm, 2, {newName, QStringLiteral("计时收费"), QStringLiteral("25"), QStringLiteral("新场地")});
+        EXPECT_EQ(r.saved, c.saved);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        const QString expected = c.saved ? newName : QStringLiteral("羽毛球1号");
+        const QString q = quotedForTest(expected);
+        EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Bill Where BillRoomName = ") + q), QStringLiteral("1"));
+        EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Book Where BookRoom = ") + q), QStringLiteral("1"));
+        EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Cost Where CostRoom = ") + q), QStringLiteral("2"));
+        EXPECT_EQ(v.scalar(QStringLiteral("Select RoomName From Room Where RoomIndex = 2")), expected);
+        EXPECT_EQ(v.scalar(QStringLiteral("Select RoomPrice From Room Where RoomIndex = 2")), c.saved ? QStringLiteral("25") : QStringLiteral("20"));
+    }
+}
 
-TEST_F(WithRooms, ARenameThatFailsHalfwayChangesNothing)
+TEST_P(WithRooms, ARenameThatFailsHalfwayChangesNothing)
 {
     v.exec(QStringLiteral("Insert Into Bill (BillSerial, BillRoomName) Values ('261210001', '羽毛球1号')"));
     int writes = 0;
@@ -125,7 +133,7 @@ TEST_F(WithRooms, ARenameThatFailsHalfwayChangesNothing)
     EXPECT_EQ(v.scalar(QStringLiteral("Select RoomName From Room Where RoomIndex = 2")), QStringLiteral("羽毛球1号"));
 }
 
-TEST_F(WithRooms, NewRoomsAreCheckedAndStartFree)
+TEST_P(WithRooms, NewRoomsAreCheckedAndStartFree)
 {
     EXPECT_EQ(saveRoom(dm, 0, {QStringLiteral("羽毛球1号"), QStringLiteral("计时收费"), QStringLiteral("20"), QString()}).message,
               QStringLiteral("该房间名称已经存在，请重新操作"));
@@ -140,9 +148,8 @@ TEST_F(WithRooms, NewRoomsAreCheckedAndStartFree)
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Room Where RoomIndex > 1")), QStringLiteral("1"));
 }
 
-TEST(ItemCatalogue, NamesAreUniqueAndBadPricesAreZero)
+TEST_P(WithRooms, ItemNamesAreUniqueAndBadPricesAreZero)
 {
-    TestVenue v;
     Query q(v.db());
     EXPECT_EQ(saveCatalogueItem(q, 0, QStringLiteral("矿泉水"), QStringLiteral("3")).message,
               QStringLiteral("该项目名称已经存在，请重新操作"));
@@ -155,5 +162,7 @@ TEST(ItemCatalogue, NamesAreUniqueAndBadPricesAreZero)
     EXPECT_EQ(saveCatalogueItem(q, item, QStringLiteral("球拍租用"), QStringLiteral("10")).message, QStringLiteral("项目修改成功"));
     EXPECT_EQ(saveCatalogueItem(q, 0, QString(), QStringLiteral("1")).message, QStringLiteral("项目名称不能为空"));
 }
+
+VELBRISK_ON_BOTH_ENGINES(WithRooms);
 
 }  // namespace

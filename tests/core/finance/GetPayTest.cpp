@@ -15,9 +15,9 @@ using velbrisk::test::TestVenue;
 
 namespace {
 
-class GetPays : public ::testing::Test {
+class GetPays : public test::EngineTest {
 protected:
-    TestVenue v;
+    TestVenue v{engine()};
     Query q{v.db()};
 
     int record(const QString& kind, double amount, const QString& customer = QStringLiteral("O'Brien"),
@@ -44,7 +44,7 @@ protected:
 // After every step of random voucher adds, edits and deletes against
 // receivables and payables: settled = |Round(Sum(linked MoneySum),2)| and
 // open = amount - settled.
-TEST_F(GetPays, SettledSumsFollowEveryVoucherChange)
+TEST_P(GetPays, SettledSumsFollowEveryVoucherChange)
 {
     QRandomGenerator rng(1211);
     QList<int> records;
@@ -77,7 +77,7 @@ TEST_F(GetPays, SettledSumsFollowEveryVoucherChange)
     }
 }
 
-TEST_F(GetPays, ARecordsFiguresAndAmountChecks)
+TEST_P(GetPays, ARecordsFiguresAndAmountChecks)
 {
     int index = 0;
     EXPECT_EQ(insertGetPay(q, QStringLiteral("应收"), {QDate(2026, 3, 1), QStringLiteral("甲"), QStringLiteral("5.123"), {}, {}, {}}, 0, &index).message,
@@ -109,7 +109,7 @@ TEST_F(GetPays, ARecordsFiguresAndAmountChecks)
     q.close();
 }
 
-TEST_F(GetPays, RollBackTakesTheRecordAndItsVouchers)
+TEST_P(GetPays, RollBackTakesTheRecordAndItsVouchers)
 {
     const int r = record(QStringLiteral("应收"), 500);
     int m = 0;
@@ -133,7 +133,7 @@ TEST_F(GetPays, RollBackTakesTheRecordAndItsVouchers)
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From MoneyTable Where MoneyGetPay = %1").arg(again)), QStringLiteral("1"));
 }
 
-TEST_F(GetPays, DeleteWithOrWithoutTheMoney)
+TEST_P(GetPays, DeleteWithOrWithoutTheMoney)
 {
     const int a = record(QStringLiteral("应收"), 500);
     const int b = record(QStringLiteral("应收"), 300);
@@ -150,7 +150,7 @@ TEST_F(GetPays, DeleteWithOrWithoutTheMoney)
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From GetPay Where GetPayIndex > 1")), QStringLiteral("0"));
 }
 
-TEST_F(GetPays, FilterAndViews)
+TEST_P(GetPays, FilterAndViews)
 {
     GetPayFilter f;
     EXPECT_TRUE(getPayCondition(f).isEmpty());
@@ -175,5 +175,7 @@ TEST_F(GetPays, FilterAndViews)
     EXPECT_EQ(getPayTemplate(QStringLiteral("应付"), GetPayView::Dates), QStringLiteral("Frf/PayList3.frf"));
     EXPECT_EQ(getPayColumns(QStringLiteral("应付"), GetPayView::Customers)[2].title, QStringLiteral("已付金额"));
 }
+
+VELBRISK_ON_BOTH_ENGINES(GetPays);
 
 }  // namespace

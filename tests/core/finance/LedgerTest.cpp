@@ -24,10 +24,13 @@ const QString kBank = QStringLiteral(" And (AccountType = 1)");
 const QString kCash = QStringLiteral(" And (AccountType = 2)");
 const QString kAll = QStringLiteral(" And ((AccountType = 1) Or (AccountType = 2))");
 
-class Ledger : public ::testing::Test {
+class Ledger : public test::EngineTest {
 protected:
-    TestVenue v;
+    TestVenue v{engine()};
     Query q{v.db()};
+
+    // A trigger is dropped from its table on the server.
+    QString onTable() const { return onServer() ? QStringLiteral(" ON MoneyTable") : QString(); }
 
     // A money record as the windows write it.
     void money(int account, const QString& day, double sum, const QString& reason = QStringLiteral("销售收入"))
@@ -51,7 +54,7 @@ protected:
 };
 
 // The template's bank account 2 ("银行存款") and cash account 3 ("现金").
-TEST_F(Ledger, DayFiguresByBookAndTransfer)
+TEST_P(Ledger, DayFiguresByBookAndTransfer)
 {
     v.exec(QStringLiteral("Update Account Set AccountBase = 100 Where AccountIndex = 2"));
     v.exec(QStringLiteral("Update Account Set AccountBase = 50 Where AccountIndex = 3"));
@@ -98,7 +101,7 @@ TEST_F(Ledger, DayFiguresByBookAndTransfer)
     EXPECT_EQ(dayCountText(2, 1), QStringLiteral("共 2 笔～1 元"));
 }
 
-TEST_F(Ledger, OneDefaultForTheBook)
+TEST_P(Ledger, OneDefaultForTheBook)
 {
     // The book and the day counts read the same value: the bank book's
     // transfer to cash is its expense whether the key is written or missing.
@@ -109,7 +112,7 @@ TEST_F(Ledger, OneDefaultForTheBook)
     EXPECT_EQ(accountBookOf(QStringLiteral("5"))->picture, QStringLiteral("Res/CompanyAccount.bmp"));
 }
 
-TEST_F(Ledger, RedForEveryAmountBelowZero)
+TEST_P(Ledger, RedForEveryAmountBelowZero)
 {
     EXPECT_TRUE(drawnRed(-0.4));
     EXPECT_TRUE(drawnRed(-0.6));
@@ -118,7 +121,7 @@ TEST_F(Ledger, RedForEveryAmountBelowZero)
     EXPECT_FALSE(drawnRed(0.4));
 }
 
-TEST_F(Ledger, BalanceIconThresholds)
+TEST_P(Ledger, BalanceIconThresholds)
 {
     const struct {
         int type;
@@ -134,7 +137,7 @@ TEST_F(Ledger, BalanceIconThresholds)
         EXPECT_EQ(balanceIcon(c.type, c.balance, c.moneySum), QString::fromLatin1(c.icon)) << c.balance;
 }
 
-TEST_F(Ledger, TilesOfAPage)
+TEST_P(Ledger, TilesOfAPage)
 {
     for (int i = 0; i < 14; ++i)
         account(QStringLiteral("帐户%1").arg(i, 2, 10, QLatin1Char('0')), 1);
@@ -156,7 +159,7 @@ TEST_F(Ledger, TilesOfAPage)
     EXPECT_EQ(accountOrder(1, 1), QStringLiteral(" Order By AccountType Desc, AccountIndex"));
 }
 
-TEST_F(Ledger, TileBalanceAndMonth)
+TEST_P(Ledger, TileBalanceAndMonth)
 {
     v.exec(QStringLiteral("Update Account Set AccountBase = 10 Where AccountIndex = 2"));
     money(2, QStringLiteral("2026-02-27"), 5);
@@ -174,7 +177,7 @@ TEST_F(Ledger, TileBalanceAndMonth)
 // Every balance, month figure and day figure from the running totals equals
 // the design's own query over the records, through inserts, edits and
 // deletions in any order.
-TEST_F(Ledger, RunningTotalsMatchTheRecords)
+TEST_P(Ledger, RunningTotalsMatchTheRecords)
 {
     QRandomGenerator rng(20261211);
     const QList<int> accounts{2, 3, account(QStringLiteral("甲"), 1), account(QStringLiteral("乙"), 2)};
@@ -232,10 +235,10 @@ TEST_F(Ledger, RunningTotalsMatchTheRecords)
     }
 }
 
-TEST_F(Ledger, TotalsAreBuiltForAnOlderFile)
+TEST_P(Ledger, TotalsAreBuiltForAnOlderFile)
 {
     money(2, QStringLiteral("2026-01-05"), 12.5);
-    v.db().execEngine(QStringLiteral("DROP TRIGGER trMoneyInsert"));
+    v.db().execEngine(QStringLiteral("DROP TRIGGER trMoneyInsert") + onTable());
     v.db().execEngine(QStringLiteral("DROP TABLE MoneyDayTotal"));
     v.db().execEngine(QStringLiteral("DROP TABLE MoneyMonthTotal"));
     ensureMoneyTotals(v.db());
@@ -244,7 +247,7 @@ TEST_F(Ledger, TotalsAreBuiltForAnOlderFile)
     EXPECT_DOUBLE_EQ(moneySumThrough(v.db(), {2}, QDate(2026, 1, 5)), 13.5);
 }
 
-TEST_F(Ledger, TotalsThatDriftAreFoundAtTheDaysFirstOpenAndRebuilt)
+TEST_P(Ledger, TotalsThatDriftAreFoundAtTheDaysFirstOpenAndRebuilt)
 {
     // Written from outside the program: a huge amount absorbs the small one
     // of its day in the totals, and does not give it back when it goes.
@@ -256,37 +259,38 @@ TEST_F(Ledger, TotalsThatDriftAreFoundAtTheDaysFirstOpenAndRebuilt)
     // The next day's first start compares and rebuilds them.
     v.exec(QStringLiteral("Update MoneyTotalCheck Set CheckedDay = '2000-01-01'"));
     v.db().close();
-    v.db().open(v.dataFile());
+    v.connect(v.db());
     EXPECT_FALSE(moneyTotalsDrifted(v.db()));
     EXPECT_DOUBLE_EQ(moneySumThrough(v.db(), {2}, QDate(2026, 1, 5)), 5);
     EXPECT_DOUBLE_EQ(moneySumBetween(v.db(), {2}, QDate(2026, 1, 1), QDate(2026, 1, 31)), 5);
     EXPECT_EQ(v.scalar(QStringLiteral("Select CheckedDay From MoneyTotalCheck")), QDate::currentDate().toString(Qt::ISODate));
 }
 
-TEST_F(Ledger, AFileWhoseTotalsTablesAreGoneButTheirTriggersRemainIsRepairedAtOpen)
+TEST_P(Ledger, AFileWhoseTotalsTablesAreGoneButTheirTriggersRemainIsRepairedAtOpen)
 {
     money(2, QStringLiteral("2026-01-05"), 12.5);
     v.db().execEngine(QStringLiteral("DROP TABLE MoneyDayTotal"));
     v.db().close();
-    v.db().open(v.dataFile());
+    v.connect(v.db());
     money(2, QStringLiteral("2026-01-05"), 1);  // a money write works again
     EXPECT_DOUBLE_EQ(moneySumThrough(v.db(), {2}, QDate(2026, 1, 5)), 13.5);
     EXPECT_FALSE(moneyTotalsDrifted(v.db()));
 }
 
-TEST_F(Ledger, AnOlderFileOpenedWhileAnotherDeskWritesSumsItsRecordsUntilTheTotalsAreBuilt)
+TEST_P(Ledger, AnOlderFileOpenedWhileAnotherDeskWritesSumsItsRecordsUntilTheTotalsAreBuilt)
 {
     money(2, QStringLiteral("2026-01-05"), 12.5);
-    for (const char* t : {"TRIGGER trMoneyInsert", "TRIGGER trMoneyDelete", "TRIGGER trMoneyUpdate", "TABLE MoneyDayTotal",
-                          "TABLE MoneyMonthTotal", "TABLE MoneyTotalCheck"})
+    for (const char* t : {"TRIGGER trMoneyInsert", "TRIGGER trMoneyDelete", "TRIGGER trMoneyUpdate"})
+        v.db().execEngine(QStringLiteral("DROP ") + QLatin1String(t) + onTable());
+    for (const char* t : {"TABLE MoneyDayTotal", "TABLE MoneyMonthTotal", "TABLE MoneyTotalCheck"})
         v.db().execEngine(QStringLiteral("DROP ") + QLatin1String(t));
     v.db().close();
     Connection other;  // a desk of the earlier version: it builds no totals
-    other.open(v.dataFile(), QString::fromLatin1(Connection::kPassword), false);
+    v.connect(other, false);
     other.begin();  // its long write
     Connection late;
     late.setBusyTimeout(300);
-    late.open(v.dataFile());
+    v.connect(late);
     EXPECT_FALSE(late.moneyTotals().ready);
     EXPECT_DOUBLE_EQ(moneySumThrough(late, {2}, QDate(2026, 1, 5)), 12.5) << "read from the records meanwhile";
     EXPECT_DOUBLE_EQ(moneySumBetween(late, {2}, QDate(2026, 1, 1), QDate(2026, 1, 31)), 12.5);
@@ -309,7 +313,7 @@ VoucherInput voucher(const QString& amount, const QString& customer = QStringLit
             QStringLiteral("销售收入"), QString(), QStringLiteral("现金"), QStringLiteral("收据"), QString()};
 }
 
-TEST_F(Ledger, VoucherChecksInOrder)
+TEST_P(Ledger, VoucherChecksInOrder)
 {
     int account = 0;
     const struct {
@@ -345,7 +349,7 @@ TEST_F(Ledger, VoucherChecksInOrder)
     EXPECT_EQ(account, 2);
 }
 
-TEST_F(Ledger, VouchersSettleAReceivable)
+TEST_P(Ledger, VouchersSettleAReceivable)
 {
     v.exec(QStringLiteral("Insert Into GetPay (GetPayTime, GetPayUser, GetPayKind, GetPaySum, GetPaySum2, GetPaySum3) "
                           "Values (#2026-03-01#, 'O''Brien', '应收', 500, 0, 500)"));
@@ -389,7 +393,7 @@ TEST_F(Ledger, VouchersSettleAReceivable)
               QStringLiteral("0/50/-50"));
 }
 
-TEST_F(Ledger, AProposedNumberTakenByAnotherDeskIsReplacedAtTheSave)
+TEST_P(Ledger, AProposedNumberTakenByAnotherDeskIsReplacedAtTheSave)
 {
     const QDate day(2026, 3, 11);
     const QString mode = QStringLiteral("按日期生成编号");
@@ -397,7 +401,7 @@ TEST_F(Ledger, AProposedNumberTakenByAnotherDeskIsReplacedAtTheSave)
     ASSERT_EQ(proposed.serial, QStringLiteral("SR26031101"));
     // The other desk opened its window at the same time and saves first.
     Connection other;
-    other.open(v.dataFile());
+    v.connect(other);
     Query desk(other);
     VoucherInput first = voucher(QStringLiteral("10"));
     first.proposed = proposed;
@@ -420,7 +424,7 @@ TEST_F(Ledger, AProposedNumberTakenByAnotherDeskIsReplacedAtTheSave)
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From MoneyTable Where MoneySerial = 'SR26031101'")), QStringLiteral("2"));
 }
 
-TEST_F(Ledger, AFailedVoucherWriteLeavesTheReceivable)
+TEST_P(Ledger, AFailedVoucherWriteLeavesTheReceivable)
 {
     v.exec(QStringLiteral("Insert Into GetPay (GetPayUser, GetPayKind, GetPaySum, GetPaySum2, GetPaySum3) Values ('甲', '应收', 500, 0, 500)"));
     const int receivable = v.scalar(QStringLiteral("Select Max(GetPayIndex) From GetPay")).toInt();
@@ -436,7 +440,7 @@ TEST_F(Ledger, AFailedVoucherWriteLeavesTheReceivable)
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From MoneyTable")), QStringLiteral("0")) << "no voucher without its recompute";
 }
 
-TEST_F(Ledger, SaveCustomerOnce)
+TEST_P(Ledger, SaveCustomerOnce)
 {
     EXPECT_EQ(saveCustomer(q, QString()).message, QStringLiteral("客户名称不能为空"));
     EXPECT_EQ(saveCustomer(q, QStringLiteral("O'Brien")).message, QStringLiteral("客户名称保存成功"));
@@ -446,7 +450,7 @@ TEST_F(Ledger, SaveCustomerOnce)
 
 // ---- transfers
 
-TEST_F(Ledger, TransferWritesBothHalves)
+TEST_P(Ledger, TransferWritesBothHalves)
 {
     const int obrien = account(QStringLiteral("O'Brien"), 1, 50);
     money(obrien, QStringLiteral("2026-03-01"), 30);
@@ -471,7 +475,7 @@ TEST_F(Ledger, TransferWritesBothHalves)
     EXPECT_EQ(plan.reason, QStringLiteral("帐户平调"));
 }
 
-TEST_F(Ledger, TransferChecksInOrder)
+TEST_P(Ledger, TransferChecksInOrder)
 {
     TransferPlan plan;
     const struct {
@@ -490,7 +494,7 @@ TEST_F(Ledger, TransferChecksInOrder)
         EXPECT_EQ(planTransfer(q, c.in, &plan).message, QString::fromUtf8(c.message));
 }
 
-TEST_F(Ledger, ATransferWhoseSecondHalfFailsWritesNeither)
+TEST_P(Ledger, ATransferWhoseSecondHalfFailsWritesNeither)
 {
     TransferPlan plan;
     const TransferInput in{QStringLiteral("银行存款"), QStringLiteral("现金"), QStringLiteral("100"), QDate(2026, 3, 10), {}};
@@ -511,7 +515,7 @@ TEST_F(Ledger, ATransferWhoseSecondHalfFailsWritesNeither)
 
 // ---- accounts
 
-TEST_F(Ledger, AccountChecksAndNames)
+TEST_P(Ledger, AccountChecksAndNames)
 {
     double amount = 0;
     EXPECT_EQ(checkAccount({QStringLiteral("甲"), 0, QStringLiteral("0"), {}}, &amount).message, QStringLiteral("请先选择帐户类型"));
@@ -536,7 +540,7 @@ TEST_F(Ledger, AccountChecksAndNames)
               QStringLiteral("O'Brien's/2/20"));
 }
 
-TEST_F(Ledger, DeletingAnAccountTakesItsRecordsAndResettles)
+TEST_P(Ledger, DeletingAnAccountTakesItsRecordsAndResettles)
 {
     const int obrien = account(QStringLiteral("O'Brien"), 1);
     v.exec(QStringLiteral("Insert Into GetPay (GetPayUser, GetPayKind, GetPaySum, GetPaySum2, GetPaySum3) Values ('甲', '应收', 500, 0, 500)"));
@@ -554,5 +558,7 @@ TEST_F(Ledger, DeletingAnAccountTakesItsRecordsAndResettles)
               QStringLiteral("50/450"));
     EXPECT_DOUBLE_EQ(moneySumThrough(v.db(), {obrien}, QDate(2026, 3, 1)), 0);
 }
+
+VELBRISK_ON_BOTH_ENGINES(Ledger);
 
 }  // namespace

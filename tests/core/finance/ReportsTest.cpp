@@ -17,9 +17,9 @@ namespace {
 
 const QString kBank = QStringLiteral(" And (AccountType = 1)");
 
-class FinanceReports : public ::testing::Test {
+class FinanceReports : public test::EngineTest {
 protected:
-    TestVenue v;
+    TestVenue v{engine()};
     Query q{v.db()};
 
     int account(const QString& name, int type, double base)
@@ -54,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(FinanceReports, SearchFragments)
+TEST_P(FinanceReports, SearchFragments)
 {
     MoneySearch s;
     MoneySearchInput in;
@@ -109,7 +109,7 @@ TEST_F(FinanceReports, SearchFragments)
     EXPECT_EQ(month.OpeningDate, QStringLiteral("2026-03-01"));
 }
 
-TEST_F(FinanceReports, StatementLinesAndTotal)
+TEST_P(FinanceReports, StatementLinesAndTotal)
 {
     const int a = account(QStringLiteral("甲"), 1, 100);
     const int b = account(QStringLiteral("乙"), 1, 10);
@@ -125,7 +125,7 @@ TEST_F(FinanceReports, StatementLinesAndTotal)
     EXPECT_TRUE(computeStatement(q, accountNamesCondition({QStringLiteral("无")}), kBank, QDate(2026, 3, 1), QDate(2026, 3, 31)).isEmpty());
 }
 
-TEST_F(FinanceReports, EveryAccountGetsItsLineAndShorterStatementsDisableTheRest)
+TEST_P(FinanceReports, EveryAccountGetsItsLineAndShorterStatementsDisableTheRest)
 {
     for (int i = 0; i < 205; ++i)
         account(QStringLiteral("帐户%1").arg(i, 3, 10, QLatin1Char('0')), 1, 1);
@@ -144,11 +144,11 @@ TEST_F(FinanceReports, EveryAccountGetsItsLineAndShorterStatementsDisableTheRest
     q.close();
 }
 
-TEST_F(FinanceReports, EachConnectionPrintsFromItsOwnLines)
+TEST_P(FinanceReports, EachConnectionPrintsFromItsOwnLines)
 {
     account(QStringLiteral("甲"), 1, 100);
     Connection other;
-    other.open(v.dataFile());
+    v.connect(other);
     Query mine(v.db()), theirs(other);
     writeStatement(mine, computeStatement(mine, accountNamesCondition({QStringLiteral("甲")}), kBank, QDate(2026, 3, 1), QDate(2026, 3, 31)));
     writeStatement(theirs, computeStatement(theirs, accountNamesCondition({QStringLiteral("银行存款")}), kBank, QDate(2026, 3, 1), QDate(2026, 3, 31)));
@@ -160,11 +160,13 @@ TEST_F(FinanceReports, EachConnectionPrintsFromItsOwnLines)
         << "the other workstation's statement and headings are not in mine";
     mine.close();
     theirs.close();
-    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From main.PrintTable Where PrintEnable <> 0")), QStringLiteral("0"))
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From %1.PrintTable Where PrintEnable = True")
+                           .arg(onServer() ? QStringLiteral("public") : QStringLiteral("main"))),
+              QStringLiteral("0"))
         << "the file's own rows untouched";
 }
 
-TEST_F(FinanceReports, DailySummaryRunningBalance)
+TEST_P(FinanceReports, DailySummaryRunningBalance)
 {
     const int a = account(QStringLiteral("甲"), 1, 100);
     const int cash = account(QStringLiteral("乙"), 2, 1000);
@@ -205,7 +207,7 @@ TEST_F(FinanceReports, DailySummaryRunningBalance)
     q.close();
 }
 
-TEST_F(FinanceReports, AnalysisChartAndTable)
+TEST_P(FinanceReports, AnalysisChartAndTable)
 {
     for (int i = 0; i < 25; ++i)
         money(2, QStringLiteral("2026-03-01"), 100 + i, QStringLiteral("客户%1").arg(i, 2, 10, QLatin1Char('0')));
@@ -231,5 +233,7 @@ TEST_F(FinanceReports, AnalysisChartAndTable)
               QStringLiteral("Select AccountName,Round(Sum(MoneySum),2) As TotalSum From Account,MoneyTable Where (MoneyAccount = AccountIndex)"
                              " And (AccountIndex > 1) And (AccountType = 1) Group By AccountName Order By Sum(MoneySum) Desc"));
 }
+
+VELBRISK_ON_BOTH_ENGINES(FinanceReports);
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace {
 const QDate kDay(2026, 3, 1);
 QDateTime at(int h, int m, int s) { return QDateTime(kDay, QTime(h, m, s)); }
 
-class CountdownTest : public ::testing::Test {
+class CountdownTest : public test::EngineTest {
 protected:
-    TestVenue v;
+    TestVenue v{engine()};
     RecordingSound sound;
     Options options{v.iniFile(), v.dir()};
     TileSlots tiles;
@@ -25,6 +25,9 @@ protected:
     // One occupied room charged by the hour, loaded as the board loads it.
     void SetUp() override
     {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
         addRoom(QStringLiteral("A"), QStringLiteral("计时收费"), QStringLiteral("占用"), at(8, 0, 0), at(10, 0, 0));
         load();
     }
@@ -47,7 +50,7 @@ protected:
     }
 };
 
-TEST_F(CountdownTest, CountsDownThenTurnsOvertimeAndRingsOnce)
+TEST_P(CountdownTest, CountsDownThenTurnsOvertimeAndRingsOnce)
 {
     Countdown c(v.db(), options, &sound);
     c.tick(tiles, at(9, 58, 30));
@@ -75,7 +78,7 @@ TEST_F(CountdownTest, CountsDownThenTurnsOvertimeAndRingsOnce)
     EXPECT_EQ(sound.played.size(), 1) << "one ring in 一次响铃 mode";
 }
 
-TEST_F(CountdownTest, RingsAgainEveryFullHourInRepeatMode)
+TEST_P(CountdownTest, RingsAgainEveryFullHourInRepeatMode)
 {
     ASSERT_TRUE(options.write(opt::RingMode, QStringLiteral("多次响铃")));
     ASSERT_TRUE(options.write(opt::RingFile, QStringLiteral("/sounds/bell.wav")));
@@ -95,7 +98,7 @@ TEST_F(CountdownTest, RingsAgainEveryFullHourInRepeatMode)
     EXPECT_EQ(sound.played.size(), 3);
 }
 
-TEST_F(CountdownTest, ProgressOfPlannedTime)
+TEST_P(CountdownTest, ProgressOfPlannedTime)
 {
     Countdown c(v.db(), options, &sound);
     tiles[0].begin = at(8, 0, 0);
@@ -111,7 +114,7 @@ TEST_F(CountdownTest, ProgressOfPlannedTime)
     EXPECT_EQ(tiles[0].progress, 0) << "a task of no length does not divide by zero";
 }
 
-TEST_F(CountdownTest, PerUseAndFreeRoomsAreLeftAlone)
+TEST_P(CountdownTest, PerUseAndFreeRoomsAreLeftAlone)
 {
     addRoom(QStringLiteral("B"), QStringLiteral("计次收费"), QStringLiteral("占用"), at(8, 0, 0), at(9, 0, 0));
     addRoom(QStringLiteral("C"), QStringLiteral("计时收费"), QStringLiteral("预订"), at(8, 0, 0), at(9, 0, 0));
@@ -127,7 +130,7 @@ TEST_F(CountdownTest, PerUseAndFreeRoomsAreLeftAlone)
     EXPECT_EQ(stateOf(QStringLiteral("C")), QStringLiteral("预订"));
 }
 
-TEST_F(CountdownTest, NeverOverwritesARoomSettledMeanwhile)
+TEST_P(CountdownTest, NeverOverwritesARoomSettledMeanwhile)
 {
     // The room was settled in its window while the board still shows it occupied.
     v.exec(QStringLiteral("Update Room Set RoomState = '空闲' Where RoomName = 'A'"));
@@ -136,7 +139,7 @@ TEST_F(CountdownTest, NeverOverwritesARoomSettledMeanwhile)
     EXPECT_EQ(stateOf(QStringLiteral("A")), QStringLiteral("空闲"));
 }
 
-TEST_F(CountdownTest, AlreadyOvertimeAtStartRingsAtTheFirstTick)
+TEST_P(CountdownTest, AlreadyOvertimeAtStartRingsAtTheFirstTick)
 {
     v.exec(QStringLiteral("Update Room Set RoomState = '超时' Where RoomName = 'A'"));
     load();
@@ -145,5 +148,7 @@ TEST_F(CountdownTest, AlreadyOvertimeAtStartRingsAtTheFirstTick)
     EXPECT_EQ(sound.played.size(), 1);
     EXPECT_EQ(c.writes(), 0);
 }
+
+VELBRISK_ON_BOTH_ENGINES(CountdownTest);
 
 }  // namespace

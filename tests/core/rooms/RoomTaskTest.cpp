@@ -16,16 +16,18 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 3, 15), QTime(18, 30, 0));
 
-class Tasks : public ::testing::Test {
+class Tasks : public test::EngineTest {
 protected:
-    TestVenue v;
+    TestVenue v{engine()};
     TShareDataModule dm{&v.prompt};
     Options options{v.iniFile(), v.dir()};
 
     void SetUp() override
     {
-        dm.setConnectionString(BuildConnectionString(v.dataFile(), QStringLiteral("DrunoMel")));
-        dm.connect();
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
+        v.connect(dm);
         room(QStringLiteral("O'Brien 1号"), QStringLiteral("占用"));
         cost(QStringLiteral("O'Brien 1号"), QStringLiteral("矿泉水"), 3);
         cost(QStringLiteral("O'Brien 1号"), QStringLiteral("球拍"), 9.5);
@@ -57,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(Tasks, TheListsHearWhatARuleChanged)
+TEST_P(Tasks, TheListsHearWhatARuleChanged)
 {
     int rooms = 0, bills = 0, money = 0;
     QObject::connect(&dm.changes, &ChangeNotifier::roomsChanged, [&] { ++rooms; });
@@ -77,7 +79,7 @@ TEST_F(Tasks, TheListsHearWhatARuleChanged)
     EXPECT_EQ(rooms + bills + money, 4);
 }
 
-TEST_F(Tasks, CheckoutWritesTheBillTheIncomeTheLinksAndFreesTheRoom)
+TEST_P(Tasks, CheckoutWritesTheBillTheIncomeTheLinksAndFreesTheRoom)
 {
     RoomTasks tasks(dm, options);
     CheckoutResult r;
@@ -118,7 +120,7 @@ TEST_F(Tasks, CheckoutWritesTheBillTheIncomeTheLinksAndFreesTheRoom)
               QStringLiteral("SR26031502"));
 }
 
-TEST_F(Tasks, ARoomWithABookingReturnsToBooked)
+TEST_P(Tasks, ARoomWithABookingReturnsToBooked)
 {
     v.exec(QStringLiteral("Insert Into Book (BookRoom, BookBeginTime, BookEndTime) Values ('O''Brien 1号', #2025-1-1 9:00#, #2025-1-1 10:00#)"));
     RoomTasks tasks(dm, options);
@@ -129,14 +131,14 @@ TEST_F(Tasks, ARoomWithABookingReturnsToBooked)
     EXPECT_EQ(row(QStringLiteral("Select RoomState From Room Where RoomIndex = 2")), QStringLiteral("预订"));
 }
 
-TEST_F(Tasks, AZeroBillStillWritesItsIncome)
+TEST_P(Tasks, AZeroBillStillWritesItsIncome)
 {
     RoomTasks tasks(dm, options);
     ASSERT_TRUE(tasks.checkout({2, QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00"), kNow}).saved);
     EXPECT_EQ(row(QStringLiteral("Select MoneySum From MoneyTable Where MoneyRemark = '对应单据：260315001'")), QStringLiteral("0"));
 }
 
-TEST_F(Tasks, AWrongIncomeAccountWritesNothing)
+TEST_P(Tasks, AWrongIncomeAccountWritesNothing)
 {
     RoomTasks tasks(dm, options);
     const QString before = snapshot();
@@ -152,7 +154,7 @@ TEST_F(Tasks, AWrongIncomeAccountWritesNothing)
     EXPECT_EQ(row(QStringLiteral("Select MoneyAccount From MoneyTable")), QStringLiteral("3"));
 }
 
-TEST_F(Tasks, AFailingWriteInTheMiddleLeavesTheDataFileUnchanged)
+TEST_P(Tasks, AFailingWriteInTheMiddleLeavesTheDataFileUnchanged)
 {
     const QString before = snapshot();
     for (int failing = 1; failing <= 4; ++failing) {
@@ -173,7 +175,7 @@ TEST_F(Tasks, AFailingWriteInTheMiddleLeavesTheDataFileUnchanged)
     EXPECT_EQ(row(QStringLiteral("Select BillSerial From Bill Where BillIndex > 1")), QStringLiteral("260315001"));
 }
 
-TEST_F(Tasks, AFreeRoomCannotBeSettledTwice)
+TEST_P(Tasks, AFreeRoomCannotBeSettledTwice)
 {
     RoomTasks tasks(dm, options);
     ASSERT_TRUE(tasks.checkout(settle()).saved);
@@ -181,7 +183,7 @@ TEST_F(Tasks, AFreeRoomCannotBeSettledTwice)
     EXPECT_EQ(row(QStringLiteral("Select Count(*) From Bill Where BillIndex > 1")), QStringLiteral("1"));
 }
 
-TEST_F(Tasks, StartRefusesAnEndBeforeTheBegin)
+TEST_P(Tasks, StartRefusesAnEndBeforeTheBegin)
 {
     v.exec(QStringLiteral("Update Room Set RoomState = '空闲' Where RoomIndex = 2"));
     RoomTasks tasks(dm, options);
@@ -196,9 +198,9 @@ TEST_F(Tasks, StartRefusesAnEndBeforeTheBegin)
     EXPECT_EQ(row(QStringLiteral("Select RoomEndTime From Room Where RoomIndex = 2")), QStringLiteral("2026-03-15 10:00:00"));
 }
 
-class Board : public ::testing::Test {
+class Board : public test::EngineTest {
 protected:
-    TestVenue v;
+    TestVenue v{engine()};
     TileSlots tiles;
     int made = 0;
     void rooms(int n, const QString& state = QStringLiteral("空闲"))
@@ -219,7 +221,7 @@ protected:
     }
 };
 
-TEST_F(Board, PagesOfEighteenAndThirtySix)
+TEST_P(Board, PagesOfEighteenAndThirtySix)
 {
     rooms(18);
     EXPECT_FALSE(page(0, 18).nextEnabled);
@@ -238,7 +240,7 @@ TEST_F(Board, PagesOfEighteenAndThirtySix)
     EXPECT_EQ(tiles[17].name, QStringLiteral("R36"));
 }
 
-TEST_F(Board, EmptyFilterShowsThePlaceholderButCountsEverything)
+TEST_P(Board, EmptyFilterShowsThePlaceholderButCountsEverything)
 {
     rooms(3);
     rooms(2, QStringLiteral("预订"));
@@ -255,11 +257,14 @@ TEST_F(Board, EmptyFilterShowsThePlaceholderButCountsEverything)
     EXPECT_EQ(tiles[0].picture, QStringLiteral("Res/Blue64.jpg"));
 }
 
-TEST_F(Board, AnEmptyDataFileShowsAnEmptyBoard)
+TEST_P(Board, AnEmptyDataFileShowsAnEmptyBoard)
 {
     const BoardPage p = page(0, 18);
     EXPECT_TRUE(p.empty);
     EXPECT_EQ(p.counts->total, 0);
 }
+
+VELBRISK_ON_BOTH_ENGINES(Tasks);
+VELBRISK_ON_BOTH_ENGINES(Board);
 
 }  // namespace

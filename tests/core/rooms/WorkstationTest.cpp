@@ -6,6 +6,8 @@
 #include "core/data/PublicFunction.h"
 #include "core/data/ShareDM.h"
 #include "core/data/Words.h"
+#include "core/data/MoneyTotals.h"
+#include "core/finance/Transfers.h"
 #include "core/finance/Vouchers.h"
 #include "core/rooms/Board.h"
 #include "core/rooms/Countdown.h"
@@ -26,19 +28,20 @@ using velbrisk::test::TestVenue;
 
 namespace {
 
-// Another workstation holding the write lock for `ms` milliseconds, on its
-// own thread; the constructor returns once the lock is held.
+// Another workstation holding the write lock (and every room's row) for `ms`
+// milliseconds, on its own thread; the constructor returns once the lock is
+// held.
 class LockHolder {
 public:
-    LockHolder(const QString& file, int ms)
+    LockHolder(const TestVenue& v, int ms)
     {
         std::promise<void> held;
         auto heldNow = held.get_future();
-        m_thread = std::thread([file, ms, held = std::move(held)]() mutable {
+        m_thread = std::thread([&v, ms, held = std::move(held)]() mutable {
             Connection other;
-            other.open(file);
+            v.connect(other);
             Transaction tx(other);
-            other.exec(QStringLiteral("Update Room Set RoomNote = '另一台' Where RoomIndex = 1"));
+            other.exec(QStringLiteral("Update Room Set RoomNote = '另一台'"));
             held.set_value();
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
             tx.commit();
@@ -51,15 +54,18 @@ private:
     std::thread m_thread;
 };
 
-class Desks : public ::testing::Test {
+class Desks : public test::EngineTest {
 protected:
-    TestVenue v;  // v.db(): the other workstation
+    TestVenue v{engine()};  // v.db(): the other workstation
     ScriptedPrompter prompt;
     TShareDataModule dm{&prompt};  // this workstation
     Options options{v.iniFile(), v.dir()};
 
     void SetUp() override
     {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFailure())
+            return;
         v.exec(QStringLiteral("Insert Into Room (RoomName, RoomType, RoomPrice, RoomState, RoomUser, RoomBeginTime, RoomEndTime) "
                               "Values ('一号场', '计时收费', 20, '占用', '张三', #2026-3-15 16:00:00#, #2026-3-15 18:00:00#)"));
         v.exec(QStringLiteral("Insert Into Room (RoomName, RoomType, RoomPrice, RoomState) Values ('二号场', '计时收费', 20, '预订')"));
@@ -69,8 +75,7 @@ protected:
                 v.exec(QStringLiteral("Insert Into Book (BookRoom, BookRemark) Values ('二号场', '顾客%1')").arg(i));
             tx.commit();
         }
-        dm.setConnectionString(BuildConnectionString(v.dataFile(), QStringLiteral("DrunoMel")));
-        dm.connect();
+        v.connect(dm);
     }
     CheckoutInput settle() const
     {
@@ -80,7 +85,7 @@ protected:
     QString bills() { return v.scalar(QStringLiteral("Select Count(*) From Bill Where BillIndex > 1")); }
 };
 
-TEST_F(Desks, AWriteAfterAnotherDesksCommitWaitsItsTurnInsteadOfFailing)
+TEST_P(Desks, AWriteAfterAnotherDesksCommitWaitsItsTurnInsteadOfFailing)
 {
     // The room's row is read; meanwhile the other desk writes.
     Query& q = dm.ADOQueryTemp;
@@ -111,7 +116,7 @@ TEST_F(Desks, AWriteAfterAnotherDesksCommitWaitsItsTurnInsteadOfFailing)
     EXPECT_TRUE(started.saved) << started.message.toStdString();
 }
 
-TEST_F(Desks, AnOpenLongListDoesNotBlockCheckout)
+TEST_P(Desks, AnOpenLongListDoesNotBlockCheckout)
 {
     Query list(dm.ADOConnection1);
     list.setSql(QStringLiteral("Select * From Book Where BookRoom = '二号场'"));
@@ -130,13 +135,13 @@ TEST_F(Desks, AnOpenLongListDoesNotBlockCheckout)
     EXPECT_EQ(list.recordCount(), 300);
 }
 
-TEST_F(Desks, ABusyFileIsWaitedForAndTheWaitIsShown)
+TEST_P(Desks, ABusyFileIsWaitedForAndTheWaitIsShown)
 {
     QList<qint64> told;
     dm.ADOConnection1.setWaitHook([&](qint64 waited) { told << waited; });
     QElapsedTimer clock;
     {
-        LockHolder other(v.dataFile(), 1500);
+        LockHolder other(v, 1500);
         clock.start();
         RoomTasks tasks(dm, options);
         const SaveResult r = tasks.checkout(settle());
@@ -150,23 +155,23 @@ TEST_F(Desks, ABusyFileIsWaitedForAndTheWaitIsShown)
     EXPECT_FALSE(dm.ADOConnection1.waiting());
 }
 
-TEST_F(Desks, AWaitThatRunsOutSaysSoAndWritesNothing)
+TEST_P(Desks, AWaitThatRunsOutSaysSoAndWritesNothing)
 {
     dm.ADOConnection1.setBusyTimeout(700);
     SaveResult refused;
     {
-        LockHolder other(v.dataFile(), 2000);
+        LockHolder other(v, 2000);
         RoomTasks tasks(dm, options);
         refused = tasks.checkout(settle());
     }
     EXPECT_FALSE(refused.saved);
-    EXPECT_TRUE(refused.message.contains(QStringLiteral("数据文件正被其他工作站或程序占用"))) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("正被其他工作站"))) << refused.message.toStdString();
     EXPECT_EQ(bills(), QStringLiteral("0"));
     EXPECT_EQ(v.scalar(QStringLiteral("Select RoomState From Room Where RoomIndex = 2")), QStringLiteral("占用"));
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From MoneyTable")), QStringLiteral("0"));
 }
 
-TEST_F(Desks, TheCountdownRetriesABusyTickQuietly)
+TEST_P(Desks, TheCountdownRetriesABusyTickQuietly)
 {
     TileSlots tiles;
     Query board(dm.ADOConnection1);
@@ -175,7 +180,7 @@ TEST_F(Desks, TheCountdownRetriesABusyTickQuietly)
     Countdown c(dm.ADOConnection1, options, nullptr);
     const QDateTime late(QDate(2026, 3, 15), QTime(18, 0, 5));
     {
-        LockHolder other(v.dataFile(), 1200);
+        LockHolder other(v, 1200);
         QElapsedTimer clock;
         clock.start();
         c.tick(tiles, late);
@@ -199,28 +204,38 @@ TEST_F(Desks, TheCountdownRetriesABusyTickQuietly)
     EXPECT_EQ(v.scalar(QStringLiteral("Select RoomState From Room Where RoomIndex = 2")), QStringLiteral("超时"));
 }
 
-// Two copies of the program on one file start tasks, add consumption and
-// check out rooms in a loop; no write is refused. Each desk is a process of
-// its own. VELBRISK_SOAK_SECONDS makes the run longer (a minute: 60).
-TEST(TwoDesks, WorkSideBySideWithoutARefusedWrite)
+// Three copies of the program on one venue start tasks, add consumption,
+// check out rooms, write vouchers and transfers in a loop; no write is
+// refused, no number comes twice, every write reported is there and the
+// running totals equal the records' sums. Each desk is a process of its own.
+// VELBRISK_SOAK_SECONDS makes the run longer (a minute: 60).
+class ThreeDesks : public test::EngineTest {};
+
+TEST_P(ThreeDesks, WorkSideBySideWithoutARefusedWrite)
 {
-    TestVenue v;
+    TestVenue v(engine());
+    constexpr int kDesks = 3;
     {
         Transaction tx(v.db());
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 4 * kDesks; ++i)
             v.exec(QStringLiteral("Insert Into Room (RoomName, RoomType, RoomPrice, RoomState) Values ('场%1', '计次收费', 15, '空闲')").arg(i));
         for (int i = 0; i < 400; ++i)
-            v.exec(QStringLiteral("Insert Into Book (BookRoom, BookRemark) Values ('场9', '顾客%1')").arg(i));
+            v.exec(QStringLiteral("Insert Into Book (BookRoom, BookRemark) Values ('场99', '顾客%1')").arg(i));
         tx.commit();
     }
     v.db().close();  // nothing of the engine's crosses a fork
     const int seconds = qEnvironmentVariableIsSet("VELBRISK_SOAK_SECONDS") ? qEnvironmentVariableIntValue("VELBRISK_SOAK_SECONDS") : 3;
-    // One desk's day: returns the number of checkouts, or -1 after a refusal.
-    auto desk = [&](int first) {
+    // What one desk did in its day; `refused` after a refused write.
+    struct Day {
+        int settled = 0;
+        int vouchers = 0;
+        int transfers = 0;
+        int refused = 0;
+    };
+    auto desk = [&](int d) {
         ScriptedPrompter prompt;
         TShareDataModule dm(&prompt);
-        dm.setConnectionString(BuildConnectionString(v.dataFile(), QStringLiteral("DrunoMel")));
-        dm.connect();
+        v.connect(dm);
         Options options(v.iniFile(), v.dir());
         RoomTasks tasks(dm, options);
         Query list(dm.ADOConnection1);  // a long list left open on this desk
@@ -228,12 +243,11 @@ TEST(TwoDesks, WorkSideBySideWithoutARefusedWrite)
         list.open();
         list.fetchMore(255);
         Query costs(dm.ADOConnection1);
-        int settled = 0;
-        int vouchers = 0;
+        Day day;
         QElapsedTimer clock;
         clock.start();
         for (int n = 0; clock.elapsed() < seconds * 1000; ++n) {
-            const int room = 2 + first + n % 4;
+            const int room = 2 + d * 4 + n % 4;
             const QDateTime now = QDateTime::currentDateTime();
             TaskTimes t{QStringLiteral("顾客"), now, now.addSecs(3600)};
             if (const SaveResult r = tasks.startOrAdjust(room, t); !r.saved) {
@@ -250,12 +264,12 @@ TEST(TwoDesks, WorkSideBySideWithoutARefusedWrite)
                 prompt.inform(r.message);
             costs.close();
             // A voucher window opened before the checkout proposes a number
-            // that the checkout (or the other desk) may take first.
+            // that the checkout (or another desk) may take first.
             const ProposedSerial proposed{MakeMoneySerial(costs, words::moneyIn(), now.date(), options.read(opt::MoneyIndex)),
                                           now.date(), options.read(opt::MoneyIndex)};
             if (const SaveResult r = tasks.checkout({room, QStringLiteral("15.00"), QStringLiteral("3.00"), QStringLiteral("18.00"), now});
                 r.saved)
-                ++settled;
+                ++day.settled;
             else
                 prompt.inform(r.message);
             VoucherInput voucher{proposed.serial, QStringLiteral("银行存款"), QStringLiteral("顾客"), now.date(), QStringLiteral("5"),
@@ -265,47 +279,74 @@ TEST(TwoDesks, WorkSideBySideWithoutARefusedWrite)
             if (const SaveResult r = insertVoucher(costs, words::moneyIn(), 0, voucher, 2, now.date(), &index); !r.saved)
                 prompt.inform(r.message);
             else
-                ++vouchers;
+                ++day.vouchers;
+            const TransferInput move{QStringLiteral("银行存款"), QStringLiteral("现金"), QStringLiteral("1.25"), now.date(),
+                                     QStringLiteral("交现金")};
+            TransferPlan plan;
+            if (const SaveResult r = planTransfer(costs, move, &plan); !r.saved)
+                prompt.inform(r.message);
+            else if (const SaveResult w = writeTransfer(costs, plan, move, now.date()); !w.saved)
+                prompt.inform(w.message);
+            else
+                ++day.transfers;
             list.fetchMore(1);
             if (!prompt.messages.isEmpty())
                 break;
         }
         for (const QString& m : prompt.messages)
-            std::fprintf(stderr, "desk %d refused: %s\n", first, qPrintable(m));
-        // Each checkout comes with one voucher.
-        return prompt.messages.isEmpty() && vouchers == settled ? settled : -1;
+            std::fprintf(stderr, "desk %d refused: %s\n", d, qPrintable(m));
+        day.refused = int(prompt.messages.size());
+        return day;
     };
-    int pipes[2][2];
-    pid_t pids[2];
-    for (int d = 0; d < 2; ++d) {
+    int pipes[kDesks][2];
+    pid_t pids[kDesks];
+    for (int d = 0; d < kDesks; ++d) {
         ASSERT_EQ(pipe(pipes[d]), 0);
         pids[d] = fork();
         ASSERT_GE(pids[d], 0);
         if (pids[d] == 0) {
-            const int settled = desk(d * 4);
-            const ssize_t w = write(pipes[d][1], &settled, sizeof settled);
-            _exit(w == sizeof settled ? 0 : 1);
+            const Day day = desk(d);
+            const ssize_t w = write(pipes[d][1], &day, sizeof day);
+            _exit(w == sizeof day ? 0 : 1);
         }
         close(pipes[d][1]);
     }
-    int total = 0;
-    for (int d = 0; d < 2; ++d) {
-        int settled = -2;
-        EXPECT_EQ(read(pipes[d][0], &settled, sizeof settled), ssize_t(sizeof settled));
+    Day total;
+    for (int d = 0; d < kDesks; ++d) {
+        Day day;
+        day.refused = -1;
+        EXPECT_EQ(read(pipes[d][0], &day, sizeof day), ssize_t(sizeof day));
         close(pipes[d][0]);
         int status = 0;
         waitpid(pids[d], &status, 0);
-        EXPECT_GE(settled, 5) << "desk " << d << " (-1: a write was refused)";
-        total += std::max(0, settled);
+        EXPECT_EQ(day.refused, 0) << "desk " << d << " (-1: it did not finish)";
+        EXPECT_GE(day.settled, 5) << "desk " << d;
+        EXPECT_EQ(day.vouchers, day.settled) << "each checkout comes with one voucher";
+        EXPECT_EQ(day.transfers, day.settled) << "and one transfer";
+        std::fprintf(stderr, "desk %d: %d checkouts, %d vouchers, %d transfers\n", d, day.settled, day.vouchers, day.transfers);
+        total.settled += day.settled;
+        total.vouchers += day.vouchers;
+        total.transfers += day.transfers;
     }
-    v.db().open(v.dataFile());
-    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Bill Where BillIndex > 1")), QString::number(total));
+    v.connect(v.db());
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Bill Where BillIndex > 1")), QString::number(total.settled));
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From (Select BillSerial From Bill Group By BillSerial Having Count(*) > 1)")),
               QStringLiteral("0")) << "no bill number twice";
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Cost Where CostBill = 0")), QStringLiteral("0"));
-    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From MoneyTable")), QString::number(2 * total));
-    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From (Select MoneySerial From MoneyTable Group By MoneySerial Having Count(*) > 1)")),
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From MoneyTable")),
+              QString::number(total.settled + total.vouchers + 2 * total.transfers));
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From (Select MoneySerial From MoneyTable Where MoneySerial <> '' "
+                                      "Group By MoneySerial Having Count(*) > 1)")),
               QStringLiteral("0")) << "no money number twice, between desks nor between a voucher and a checkout";
+    // Every amount where it belongs: 18 a checkout, 5 a voucher, 1.25 a transfer.
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Round(Sum(MoneySum),2) From MoneyTable Where MoneyAccount = 2")),
+              QString::number(total.settled * 18 + total.vouchers * 5 - total.transfers * 1.25, 'g', 15));
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Round(Sum(MoneySum),2) From MoneyTable Where MoneyAccount = 3")),
+              QString::number(total.transfers * 1.25, 'g', 15));
+    EXPECT_FALSE(moneyTotalsDrifted(v.db())) << "the running totals equal the records' sums";
 }
+
+VELBRISK_ON_BOTH_ENGINES(Desks);
+VELBRISK_ON_BOTH_ENGINES(ThreeDesks);
 
 }  // namespace
