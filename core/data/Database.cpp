@@ -306,6 +306,14 @@ qint64 Connection::insertRow(const QString& table, const QString& key, const QSt
     return session().insert(table, key, columns, values);
 }
 
+void Connection::insertRows(const QString& table, const QStringList& columns, const Session::RowSource& next)
+{
+    Session& s = session();
+    beforeWrite(QStringLiteral("INSERT INTO %1 (%2)").arg(table, columns.join(QStringLiteral(", "))));
+    WriteScope scope(*this);
+    s.insertRows(table, columns, next);
+}
+
 QString Connection::resumeSql(const QString& engineSql, int offset) const
 {
     return session().resumeSql(engineSql, offset);
@@ -367,6 +375,12 @@ void Connection::parkReaders()
 {
     if (m_session && !m_session->listsShareWrites())
         return;
+    for (Query* q : *m_queries)
+        q->park();
+}
+
+void Connection::parkAllReaders()
+{
     for (Query* q : *m_queries)
         q->park();
 }

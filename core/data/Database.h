@@ -135,6 +135,9 @@ public:
     // at its next fetch. So an open list never blocks a write, not even after
     // another workstation wrote meanwhile.
     void parkReaders();
+    // Every list lets go of its read, whatever the engine (before the tables
+    // are replaced, or a snapshot is read).
+    void parkAllReaders();
 
     // Copies this open data file page by page into `target` (an empty file
     // made with create()), while others may go on writing: the copy is never
@@ -154,6 +157,9 @@ public:
     // Inserts one row and gives back its new key.
     qint64 insertRow(const QString& table, const QString& key, const QStringList& columns,
                      const std::vector<QVariant>& values);
+    // Writes many rows of one table at once, each with every column given
+    // (keys too); `next` fills the next row and returns false after the last.
+    void insertRows(const QString& table, const QStringList& columns, const Session::RowSource& next);
     // A list read let go comes back from this row on.
     QString resumeSql(const QString& engineSql, int offset) const;
     void clearStatementCache();

@@ -94,6 +94,10 @@ public:
     // Inserts one row with its bound values and gives back its new key.
     virtual qint64 insert(const QString& table, const QString& key, const QStringList& columns,
                           const std::vector<QVariant>& values) = 0;
+    // Writes many rows at once, each with every column given (keys too);
+    // `next` fills the next row's values and returns false after the last.
+    using RowSource = std::function<bool(std::vector<QVariant>& values)>;
+    virtual void insertRows(const QString& table, const QStringList& columns, const RowSource& next) = 0;
     // The outermost transaction: it holds the other workstations' writes off
     // until it ends (waiting for theirs first, as WaitState allows).
     virtual void begin() = 0;

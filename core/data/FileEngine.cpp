@@ -397,6 +397,22 @@ qint64 FileSession::insert(const QString& table, const QString&, const QStringLi
     return sqlite3_last_insert_rowid(m_db);
 }
 
+void FileSession::insertRows(const QString& table, const QStringList& columns, const RowSource& next)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    FileStatement st(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    std::vector<QVariant> values;
+    while (next(values)) {
+        for (size_t i = 0; i < values.size(); ++i)
+            st.bind(int(i) + 1, values[i]);
+        st.step();
+        st.reset();
+    }
+}
+
 QString FileSession::resumeSql(const QString& sql, int offset) const
 {
     return QStringLiteral("SELECT * FROM (%1) LIMIT -1 OFFSET %2").arg(sql).arg(offset);

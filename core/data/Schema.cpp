@@ -94,15 +94,6 @@ const char* const kServerFunctions[] = {
     "$$ SELECT right(s, greatest(n, 0)) $$",
 };
 
-// A server hands out the next keys after the highest one written by hand.
-void followKeys(Connection& c)
-{
-    for (const TableDef& t : schemaTables())
-        c.execEngine(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
-                                    "coalesce((SELECT max(%2) FROM %1), 0) + 1, false)")
-                         .arg(QString::fromLatin1(t.name).toLower(), QString::fromLatin1(t.key).toLower()));
-}
-
 int count(Connection& c, const QString& sql)
 {
     Statement st = c.prepareEngine(sql);
@@ -110,6 +101,51 @@ int count(Connection& c, const QString& sql)
     return st.column(0).toInt();
 }
 }  // namespace
+
+QHash<QString, qint64> keyCounters(Connection& c)
+{
+    QHash<QString, qint64> out;
+    if (c.engine() == EngineKind::Server) {
+        for (const TableDef& t : schemaTables()) {
+            Statement st = c.prepareEngine(QStringLiteral("SELECT pg_sequence_last_value(pg_get_serial_sequence('%1', '%2'))")
+                                               .arg(QString::fromLatin1(t.name).toLower(), QString::fromLatin1(t.key).toLower()));
+            if (st.step() && !st.column(0).isNull())
+                out.insert(QString::fromLatin1(t.name).toLower(), st.column(0).toLongLong());
+        }
+        return out;
+    }
+    Statement st = c.prepareEngine(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+    while (st.step())
+        out.insert(st.column(0).toString().toLower(), st.column(1).toLongLong());
+    return out;
+}
+
+void followKeys(Connection& c, const QHash<QString, qint64>& counters)
+{
+    for (const TableDef& t : schemaTables()) {
+        const QString table = QString::fromLatin1(t.name).toLower();
+        const qint64 counter = counters.value(table, 0);
+        if (c.engine() == EngineKind::Server) {
+            // The counter is the last key handed out (the next is one more);
+            // a table that never had a row starts at 1.
+            c.execEngine(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), "
+                                        "greatest(coalesce((SELECT max(%2) FROM %1), 0), %3, 1), "
+                                        "greatest(coalesce((SELECT max(%2) FROM %1), 0), %3) > 0)")
+                             .arg(table, QString::fromLatin1(t.key).toLower())
+                             .arg(counter));
+        } else if (counter > 0) {
+            // The data file numbers after its highest key by itself; a
+            // higher counter is written into its own table of counters.
+            c.execEngine(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, %2) WHERE name = '%1'")
+                             .arg(QLatin1String(t.name))
+                             .arg(counter));
+            c.execEngine(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT '%1', %2 "
+                                        "WHERE NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = '%1')")
+                             .arg(QLatin1String(t.name))
+                             .arg(counter));
+        }
+    }
+}
 
 const QList<TableDef>& schemaTables()
 {
@@ -281,8 +317,7 @@ void createSchema(Connection& c)
         c.execEngine(QStringLiteral("INSERT INTO CostReason (CostReasonName, CostReasonPrice) VALUES ('%1', %2)")
                          .arg(QString::fromUtf8(it.name))
                          .arg(it.price));
-    if (engine == EngineKind::Server)
-        followKeys(c);
+    followKeys(c);
     ensureMoneyTotals(c);
     tx.commit();
 }

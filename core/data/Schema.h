@@ -1,6 +1,7 @@
 #pragma once
 // The twelve tables of the data file, their indexes and the rows a new venue
 // starts with.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,14 @@ void upgradeSchema(Connection& c);
 // The spelling of one of our columns (or tables) in any case: "moneysum" ->
 // "MoneySum"; empty for a name that is not ours.
 QString canonicalColumnName(const QString& name);
+
+// The highest key each table ever handed out (deleted rows included), by
+// table name in lower case; a key is never handed out twice.
+QHash<QString, qint64> keyCounters(Connection& c);
+// After rows were written with their keys: each table hands out its next
+// keys after the highest one, or after its counter in `counters` when that
+// is higher (a store copied from another keeps its counters).
+void followKeys(Connection& c, const QHash<QString, qint64>& counters = {});
 
 // Name of the first of our tables that the open file lacks, or empty.
 QString missingTable(Connection& c);

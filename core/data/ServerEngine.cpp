@@ -751,6 +751,79 @@ qint64 ServerSession::insert(const QString& table, const QString& key, const QSt
     return st.column(0).toLongLong();
 }
 
+namespace {
+
+// A value in the text form of COPY: \N for none, and the separators escaped.
+void appendCopyValue(QByteArray& line, const QVariant& v)
+{
+    const std::optional<QByteArray> text = toParam(v);
+    if (!text) {
+        line += "\\N";
+        return;
+    }
+    for (const char c : *text) {
+        switch (c) {
+        case '\\': line += "\\\\"; break;
+        case '\t': line += "\\t"; break;
+        case '\n': line += "\\n"; break;
+        case '\r': line += "\\r"; break;
+        default: line += c; break;
+        }
+    }
+}
+
+}  // namespace
+
+void ServerSession::insertRows(const QString& table, const QStringList& columns, const RowSource& next)
+{
+    ServerLink& l = *m_link;
+    PGconn* c = writer(l);
+    const QByteArray start = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))).toUtf8();
+    ResultPtr r(PQexec(c, start.constData()), PQclear);
+    if (PQresultStatus(r.get()) != PGRES_COPY_IN)
+        throw statementError(l, c, r.get());
+    QByteArray chunk;
+    std::vector<QVariant> values;
+    auto send = [&] {
+        if (!chunk.isEmpty() && PQputCopyData(c, chunk.constData(), int(chunk.size())) != 1) {
+            l.broken = true;
+            throw DbError(DbError::Kind::ConnectionLost, lostMessage(l));
+        }
+        chunk.clear();
+    };
+    try {
+        while (next(values)) {
+            for (size_t i = 0; i < values.size(); ++i) {
+                if (i)
+                    chunk += '\t';
+                appendCopyValue(chunk, values[i]);
+            }
+            chunk += '\n';
+            if (chunk.size() > 1 << 16)
+                send();
+        }
+        send();
+    } catch (...) {
+        PQputCopyEnd(c, "cancelled");
+        while (PGresult* rest = PQgetResult(c))
+            PQclear(rest);
+        throw;
+    }
+    if (PQputCopyEnd(c, nullptr) != 1) {
+        l.broken = true;
+        throw DbError(DbError::Kind::ConnectionLost, lostMessage(l));
+    }
+    ResultPtr failed = noResult();
+    while (PGresult* done = PQgetResult(c)) {
+        if (!okStatus(done) && !failed)
+            failed.reset(done);
+        else
+            PQclear(done);
+    }
+    if (failed)
+        throw statementError(l, c, failed.get());
+}
+
 void ServerSession::begin()
 {
     ServerLink& l = *m_link;

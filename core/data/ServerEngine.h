@@ -43,6 +43,7 @@ public:
     bool readsOnly(StatementImpl& st) override;
     qint64 insert(const QString& table, const QString& key, const QStringList& columns,
                   const std::vector<QVariant>& values) override;
+    void insertRows(const QString& table, const QStringList& columns, const RowSource& next) override;
     void begin() override;
     void commit() override;
     void rollback() override;

@@ -40,11 +40,18 @@ SaveResult RoomTasks::startOrAdjust(int roomIndex, const TaskTimes& task)
     if (task.end < task.begin)
         return SaveResult::refused(QStringLiteral("结束时间 不得小于 开始时间"));
     Query& q = m_dm.ADOQueryTemp;
-    const SaveResult r = attempt(q, [&] {
-        WriteScope scope(q.connection());
+    const SaveResult r = writeAll(q, [&] {
         QueryLease lease(q);
         if (lease.open(roomSql(roomIndex)).eof())
             return SaveResult::refused(QString());
+        const bool running = words::taskRunning(q.str(QStringLiteral("RoomState")));
+        if (task.seen == TaskTimes::Seen::Idle && running)
+            return SaveResult::refused(
+                QStringLiteral("该房间刚刚已由其他工作站开始计时（顾客：%1），本次没有保存，请重新打开该房间查看。")
+                    .arg(q.str(QStringLiteral("RoomUser"))));
+        if (task.seen == TaskTimes::Seen::Running && !running)
+            return SaveResult::refused(
+                QStringLiteral("该房间的计时任务刚刚已由其他工作站结帐或取消，本次没有保存，请重新打开该房间查看。"));
         q.edit();
         q.setValue(QStringLiteral("RoomState"), words::roomOccupied());
         q.setValue(QStringLiteral("RoomUser"), task.customer);

@@ -16,6 +16,11 @@ struct TaskTimes {
     QDateTime end;
     double otherCost = 0;
     QString note;  // "（备注信息）" counts as empty
+    // What the room window showed: a room to start, or a running task to
+    // adjust. A room found otherwise when it is written (another desk started,
+    // settled or cancelled it meanwhile) is refused and nothing is written;
+    // Unknown takes the room as it is.
+    enum class Seen { Unknown, Idle, Running } seen = Seen::Unknown;
 };
 
 struct CheckoutInput {
@@ -46,8 +51,10 @@ public:
     RoomTasks(TShareDataModule& dm, Options options);
 
     // "开始计时" / "调整计时": the room becomes "占用" with these times. Refuses
-    // an end before the begin with "结束时间 不得小于 开始时间". A room that
-    // is gone is refused without a message.
+    // an end before the begin with "结束时间 不得小于 开始时间", and a room
+    // no longer as the window saw it (TaskTimes::seen). A room that is gone
+    // is refused without a message. The check and the write are one
+    // transaction: of two desks starting one room, one wins.
     SaveResult startOrAdjust(int roomIndex, const TaskTimes& task);
 
     // "取消任务": the room becomes "空闲", or "预订" when it has a booking.

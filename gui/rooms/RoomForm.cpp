@@ -329,6 +329,7 @@ void TFormRoom::ActionBeginExecute()
     t.end = end();
     t.otherCost = IsValidAmountText(m_otherCost->text()) ? TextToAmount(m_otherCost->text()) : 0;
     t.note = m_note->toPlainText();
+    t.seen = m_beginButton->text() == QStringLiteral("开始计时") ? TaskTimes::Seen::Idle : TaskTimes::Seen::Running;
     OverlapCheck overlap;
     overlap.room = m_name->text();
     overlap.begin = t.begin;

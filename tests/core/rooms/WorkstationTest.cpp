@@ -116,6 +116,34 @@ TEST_P(Desks, AWriteAfterAnotherDesksCommitWaitsItsTurnInsteadOfFailing)
     EXPECT_TRUE(started.saved) << started.message.toStdString();
 }
 
+TEST_P(Desks, OfTwoDesksStartingOneFreeRoomOneWinsAndTheOtherIsTold)
+{
+    // Both desks opened the free room "二号场" (3) and see "开始计时".
+    ScriptedPrompter otherPrompt;
+    TShareDataModule other(&otherPrompt);
+    v.connect(other);
+    RoomTasks mine(dm, options), theirs(other, options);
+    const QDateTime b(QDate(2026, 3, 15), QTime(19, 0));
+    TaskTimes first{QStringLiteral("李四"), b, b.addSecs(3600)};
+    first.seen = TaskTimes::Seen::Idle;
+    ASSERT_TRUE(theirs.startOrAdjust(3, first).saved);
+    TaskTimes second{QStringLiteral("王五"), b, b.addSecs(7200)};
+    second.seen = TaskTimes::Seen::Idle;
+    const SaveResult lost = mine.startOrAdjust(3, second);
+    EXPECT_FALSE(lost.saved);
+    EXPECT_EQ(lost.message, QStringLiteral("该房间刚刚已由其他工作站开始计时（顾客：李四），本次没有保存，请重新打开该房间查看。"));
+    EXPECT_EQ(v.row(QStringLiteral("Select RoomState, RoomUser, RoomEndTime From Room Where RoomIndex = 3")),
+              QStringLiteral("占用/李四/2026-03-15 20:00:00"));
+    // An adjustment of a task the other desk has settled meanwhile is refused too.
+    ASSERT_TRUE(theirs.checkout(settle()).saved);
+    TaskTimes adjust{QStringLiteral("张三"), b, b.addSecs(3600)};
+    adjust.seen = TaskTimes::Seen::Running;
+    const SaveResult gone = mine.startOrAdjust(2, adjust);
+    EXPECT_FALSE(gone.saved);
+    EXPECT_EQ(gone.message, QStringLiteral("该房间的计时任务刚刚已由其他工作站结帐或取消，本次没有保存，请重新打开该房间查看。"));
+    EXPECT_EQ(v.scalar(QStringLiteral("Select RoomState From Room Where RoomIndex = 2")), QStringLiteral("空闲"));
+}
+
 TEST_P(Desks, AnOpenLongListDoesNotBlockCheckout)
 {
     Query list(dm.ADOConnection1);
