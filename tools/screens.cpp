@@ -45,6 +45,7 @@ public:
     bool ask(const QString&, const QString&) override { return false; }
     QString openFileName(const QString&, const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(const QString&, const QString&, const QString&, const QString&) override { return {}; }
+    QString askPassword(const QString&, const QString&) override { return {}; }
     bool play(const QString&) override { return true; }
     bool open(const QString&) override { return true; }
     void present(const PreparedReport&, const QString&) override {}

@@ -2,11 +2,13 @@
 
 #include "core/config/Options.h"
 #include "core/data/PublicFunction.h"
+#include "core/data/Schema.h"
 #include "core/data/ShareDM.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace velbrisk {
@@ -57,6 +59,12 @@ QString missingDataFileMessage()
 DataFileLocation locateDataFile(const Globals& g, const Options& options)
 {
     DataFileLocation loc;
+    if (options.onServer()) {
+        loc.result = DataFileLocation::Server;
+        loc.server = ServerAddress::parse(options.read(opt::Server));
+        loc.path = loc.server.describe();
+        return loc;
+    }
     if (g.NetworkMode) {
         loc.path = options.read(opt::Address);
         loc.result = !loc.path.isEmpty() && QFileInfo(loc.path).isFile() ? DataFileLocation::Found
@@ -79,6 +87,69 @@ SaveResult connectDataFile(TShareDataModule& dm, const QString& path, bool netwo
     } catch (const DbError& e) {
         return SaveResult::refused(e.message());
     }
+    return SaveResult::done();
+}
+
+SaveResult connectServer(TShareDataModule& dm, const ServerAddress& server, const QString& password, DbError::Kind* kind)
+{
+    if (kind)
+        *kind = DbError::Kind::Generic;
+    if (server.isEmpty())
+        return SaveResult::refused(QStringLiteral("没有设置数据库服务器的地址"));
+    try {
+        dm.connectServer(server, password);
+    } catch (const DbError& e) {
+        if (kind)
+            *kind = e.kind();
+        return SaveResult::refused(e.message());
+    }
+    return SaveResult::done();
+}
+
+SaveResult createServerVenue(TShareDataModule& dm)
+{
+    try {
+        createSchema(dm.ADOConnection1);
+        dm.connect();
+    } catch (const DbError& e) {
+        return SaveResult::refused(QStringLiteral("无法在数据库服务器上建立本软件的数据表：") + e.message());
+    }
+    return SaveResult::done();
+}
+
+namespace {
+
+// A field of a password file line: ':' and '\' escaped.
+QString passFileField(const QString& v)
+{
+    QString out = v;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char(':'), QStringLiteral("\\:"));
+    return out;
+}
+
+}  // namespace
+
+SaveResult rememberServerPassword(const ServerAddress& server, const QString& password)
+{
+    const QString file = qEnvironmentVariableIsSet("PGPASSFILE") ? qEnvironmentVariable("PGPASSFILE")
+                                                                 : QDir::homePath() + QStringLiteral("/.pgpass");
+    const QString key = QStringList{passFileField(server.host), QString::number(server.port), passFileField(server.database),
+                                    passFileField(server.user)}
+                            .join(QLatin1Char(':'));
+    QStringList lines;
+    {
+        QFile in(file);
+        if (in.open(QIODevice::ReadOnly))
+            for (const QString& line : QString::fromUtf8(in.readAll()).split(QLatin1Char('\n')))
+                if (!line.isEmpty() && !line.startsWith(key + QLatin1Char(':')))
+                    lines << line;
+    }
+    lines << key + QLatin1Char(':') + passFileField(password);
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner)
+        || out.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8()) < 0 || !out.commit())
+        return SaveResult::refused(QStringLiteral("无法写入密码文件：%1").arg(QDir::toNativeSeparators(file)));
     return SaveResult::done();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Finding and opening the data file at start-up.
-#include "core/data/SaveResult.h"
 #include "core/app/Globals.h"
+#include "core/data/Failure.h"
+#include "core/data/SaveResult.h"
+#include "core/data/ServerAddress.h"
 
 #include <QString>
 
@@ -31,16 +33,34 @@ SaveResult prepareVenueFolder(const QString& venueDir, const QString& templateFi
 QString missingDataFileMessage();
 
 struct DataFileLocation {
-    enum Result { Found, Missing, AskAddress } result = Missing;
+    enum Result { Found, Missing, AskAddress, Server } result = Missing;
     QString path;
+    ServerAddress server;  // for Server
 };
 
-// Where the data file is: beside the program, or (network mode) the path of
-// "数据库内容"/"Address" when a file is there.
+// Where the data are: on the database server of "数据库内容"/"Server" when
+// "Engine" says so; else the data file beside the program, or (network mode)
+// the path of "数据库内容"/"Address" when a file is there.
 DataFileLocation locateDataFile(const Globals& g, const Options& options);
 
 // Opens the data module's connection on `path` with the fixed password.
 // Refused with the message to show.
 SaveResult connectDataFile(TShareDataModule& dm, const QString& path, bool network = false);
+
+// Connects the data module to the venue's database server. Refused with the
+// message to show (it names the server); `kind` says what might be done
+// about it: DbError::Kind::Password (a password to ask for), Empty (our
+// tables to make in the empty database: the connection stays open for
+// createServerVenue), or another failure.
+SaveResult connectServer(TShareDataModule& dm, const ServerAddress& server, const QString& password,
+                         DbError::Kind* kind = nullptr);
+// Makes our tables and a new venue's starting rows in the empty database the
+// data module is connected to, and connects again.
+SaveResult createServerVenue(TShareDataModule& dm);
+
+// Keeps a server password in libpq's password file of this user
+// ($PGPASSFILE, else ~/.pgpass, readable by the user alone), where every
+// later connection finds it; never in the configuration file.
+SaveResult rememberServerPassword(const ServerAddress& server, const QString& password);
 
 }  // namespace velbrisk

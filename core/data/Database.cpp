@@ -383,6 +383,8 @@ void Connection::parkAllReaders()
 {
     for (Query* q : *m_queries)
         q->park();
+    if (m_session)
+        m_session->endIdleReads();
 }
 
 Transaction::Transaction(Connection& c) : m_c(c) { m_c.begin(); }

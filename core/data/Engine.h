@@ -115,6 +115,9 @@ public:
     virtual bool listsShareWrites() const { return true; }
     // A list read let go comes back from this row on.
     virtual QString resumeSql(const QString& sql, int offset) const = 0;
+    // Ends whatever the lists' reads still hold once they all let go (a
+    // read transaction kept open for the next list).
+    virtual void endIdleReads() {}
     // Tables of the session's own (temporary tables shadowing shared ones).
     virtual void noteOwnTable(const QString& table) { (void)table; }
 };

@@ -24,6 +24,8 @@ public:
                                  const QString& directory = QString()) = 0;
     virtual QString saveFileName(const QString& title, const QString& filter, const QString& defaultSuffix,
                                  const QString& suggested = QString()) = 0;
+    // Asks for a password (typed hidden); empty when the person cancelled.
+    virtual QString askPassword(const QString& text, const QString& title) = 0;
 };
 
 class SoundPlayer {

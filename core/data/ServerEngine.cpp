@@ -896,6 +896,26 @@ QString ServerSession::resumeSql(const QString& sql, int offset) const
 
 void ServerSession::noteOwnTable(const QString& table) { m_link->ownTables.insert(table.toLower()); }
 
+void ServerSession::endIdleReads()
+{
+    ServerLink& l = *m_link;
+    if (l.broken || !l.reader || l.readerCursors > 0 || l.snapshot)
+        return;
+    QByteArray sql = l.readerPending;
+    if (l.readerInTransaction) {
+        sql += "COMMIT";
+        l.readerInTransaction = false;
+    }
+    if (sql.isEmpty())
+        return;
+    l.readerPending.clear();
+    try {
+        runText(l, l.reader, false, sql);
+    } catch (const DbError&) {
+        ++l.readerEpoch;
+    }
+}
+
 void ServerSession::beginSnapshot()
 {
     ServerLink& l = *m_link;

@@ -54,6 +54,7 @@ public:
     bool listsShareWrites() const override { return false; }
     QString resumeSql(const QString& sql, int offset) const override;
     void noteOwnTable(const QString& table) override;
+    void endIdleReads() override;
 
     // A read-only transaction of one snapshot on the reading session, for a
     // copy of the whole database that no concurrent write can tear

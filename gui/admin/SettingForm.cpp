@@ -1,6 +1,7 @@
 #include "gui/admin/SettingForm.h"
 
 #include "core/admin/Maintenance.h"
+#include "core/admin/ServerMove.h"
 #include "core/app/Startup.h"
 #include "core/data/Clock.h"
 #include "core/data/JetSql.h"
@@ -377,6 +378,13 @@ void TFormSetting::DataSave()
                                                        QStringLiteral(".mdb"), folder + defaultBackupName(Clock::today()));
     if (target.isEmpty())
         return;
+    if (m_ctx.dm.ADOConnection1.engine() == EngineKind::Server) {
+        // On a server: its data written into a data file of their own.
+        const SaveResult r = exportToDataFile(m_ctx.dm.ADOConnection1, target);
+        m_ctx.prompt().inform(r.saved ? QStringLiteral("恭喜您，数据库备份成功\n") + r.message
+                                      : QStringLiteral("数据库备份失败：") + r.message);
+        return;
+    }
     if (const SaveResult r = backupDataFile(m_ctx.dm.ADOConnection1, target); !r.saved) {
         m_ctx.prompt().inform(m_ctx.g.NetworkMode ? QStringLiteral("数据库备份失败：") + r.message
                                                   : QStringLiteral("数据库备份失败，失败号为：") + r.message);
@@ -399,9 +407,22 @@ void TFormSetting::DataLoad()
                                                      QStringLiteral(".mdb"), folder);
     if (file.isEmpty())
         return;
-    if (m_ctx.g.NetworkMode)
+    const bool server = m_ctx.dm.ADOConnection1.engine() == EngineKind::Server;
+    if (m_ctx.g.NetworkMode || server)
         m_ctx.prompt().inform(QStringLiteral("请先关闭所有的客户端,然后才可以进行数据恢复!"));
     QString kept;
+    if (server) {
+        if (const SaveResult r = restoreServer(file, folder, &kept); !r.saved) {
+            m_ctx.prompt().inform(r.message);
+            return;
+        }
+        m_ctx.prompt().inform(QStringLiteral("恭喜您，数据库恢复成功，请重新启动软件\n原来的数据已保存为：")
+                              + QDir::toNativeSeparators(kept));
+        reject();
+        if (endProgram)
+            endProgram();
+        return;
+    }
     if (const SaveResult r = restoreDataFile(m_ctx.dm, dataFilePath(), file, folder, &kept); !r.saved) {
         m_ctx.prompt().inform(r.message);
         return;
@@ -411,6 +432,18 @@ void TFormSetting::DataLoad()
     reject();
     if (endProgram)
         endProgram();
+}
+
+SaveResult TFormSetting::restoreServer(const QString& file, const QString& folder, QString* kept)
+{
+    // What is replaced is kept first, as a data file beside the backups.
+    *kept = folder + QStringLiteral("恢复前的数据库") + Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss"))
+            + QStringLiteral(".mdb");
+    Connection& c = m_ctx.dm.ADOConnection1;
+    if (const SaveResult saved = exportToDataFile(c, *kept); !saved.saved)
+        return SaveResult::refused(QStringLiteral("无法保存当前数据的副本，没有进行恢复：") + saved.message);
+    const SaveResult r = importDataFile(c, file, true);
+    return r.saved ? r : SaveResult::refused(QStringLiteral("数据库恢复失败，当前数据没有改变：") + r.message);
 }
 
 void TFormSetting::ClearBookings()

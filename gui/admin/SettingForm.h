@@ -1,6 +1,8 @@
 #pragma once
 // The settings window: every option, the users, the item catalogue, the
 // finance word lists, backups and clearing.
+#include "core/data/SaveResult.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -60,6 +62,9 @@ public:
     int exec() override;
 
 private:
+    // "恢复数据" on a server: the data kept as a data file in `folder`, then
+    // replaced by the file's, all or nothing.
+    SaveResult restoreServer(const QString& file, const QString& folder, QString* kept);
     QWidget* buildSettingsTab();
     QWidget* buildBusinessTab();
     QWidget* buildFinanceTab();

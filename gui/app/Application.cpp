@@ -48,9 +48,11 @@ StartOptions parseStartOptions(const QStringList& arguments, const QString& prog
     QCommandLineOption home(QStringLiteral("home"), QStringLiteral("场馆数据所在的文件夹"), QStringLiteral("DIR"));
     QCommandLineOption network(QStringLiteral("network"), QStringLiteral("使用网络上的数据库"));
     QCommandLineOption check(QStringLiteral("check-start"), QStringLiteral("启动到营业面板后即退出（检查安装）"));
+    QCommandLineOption choose(QStringLiteral("choose-data"), QStringLiteral("启动时先选择场馆数据的位置（数据文件或数据库服务器）"));
     parser.addOption(home);
     parser.addOption(network);
     parser.addOption(check);
+    parser.addOption(choose);
     parser.parse(arguments);
     StartOptions o;
     const QString installed = installedResourceDir(programDir);
@@ -64,6 +66,7 @@ StartOptions parseStartOptions(const QStringList& arguments, const QString& prog
     else if (!qEnvironmentVariableIsEmpty("VELBRISK_HOME"))
         o.appDir = QDir(qEnvironmentVariable("VELBRISK_HOME")).absolutePath();
     o.networkMode = parser.isSet(network);
+    o.chooseData = parser.isSet(choose);
     return o;
 }
 
@@ -120,6 +123,7 @@ Application::Application(const StartOptions& options, Platform platform, ReportP
     auto& login = make<TFormLogin>(m_ctx);
 
     m_formMain->openWith({network, login, room, roomDetails, reportsWindow, finance, settings});
+    m_formMain->askDataPlaceFirst = options.chooseData;
 
     // A write that waits for another workstation shows the progress window
     // from half a second on.
@@ -130,7 +134,9 @@ Application::Application(const StartOptions& options, Platform platform, ReportP
             return;
         }
         if (!progress.isVisible()) {
-            progress.setWindowTitle(QStringLiteral("数据文件正被其他工作站使用，正在等待…"));
+            progress.setWindowTitle(m_dm.ADOConnection1.engine() == EngineKind::Server
+                                        ? QStringLiteral("数据正被其他工作站使用，正在等待…")
+                                        : QStringLiteral("数据文件正被其他工作站使用，正在等待…"));
             progress.begin();
         }
         progress.setPosition(int(waited * 100 / std::max(1, m_dm.ADOConnection1.busyTimeout())));

@@ -21,9 +21,10 @@ struct StartOptions {
     // when it has none; empty for a program in a folder of its own.
     QString templateFile;
     bool checkStart = false;  // --check-start: start, show the board, quit
+    bool chooseData = false;  // --choose-data: the data's place asked first (a data file or a server)
 };
 
-// Reads --home DIR, --network, --check-start and VELBRISK_HOME. An installed
+// Reads --home DIR, --network, --check-start, --choose-data and VELBRISK_HOME. An installed
 // program (in <prefix>/bin, its resources in <prefix>/share/velbrisk) keeps
 // its venue in $XDG_DATA_HOME/velbrisk unless told another folder.
 StartOptions parseStartOptions(const QStringList& arguments, const QString& programDir);

@@ -8,6 +8,7 @@
 #include "gui/admin/LoginForm.h"
 #include "gui/admin/SettingForm.h"
 #include "gui/app/NetworkForm.h"
+#include "gui/app/ServerConnect.h"
 #include "gui/bills/ReportForm.h"
 #include "gui/context/AppContext.h"
 #include "gui/finance/FinanceForm.h"
@@ -313,10 +314,8 @@ void TFormMain::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-bool TFormMain::startUp()
+bool TFormMain::openData(const DataFileLocation& loc)
 {
-    m_started = true;  // once only, whether from the first show or by a caller
-    const DataFileLocation loc = locateDataFile(m_ctx.g, m_ctx.options());
     switch (loc.result) {
     case DataFileLocation::Missing:
         m_ctx.prompt().inform(missingDataFileMessage(), QStringLiteral("错误"));
@@ -331,6 +330,24 @@ bool TFormMain::startUp()
             return false;
         }
         break;
+    case DataFileLocation::Server:
+        // A server that does not answer (or a database gone) is said with
+        // its address; the address window is there to mend it.
+        if (!connectToServer(m_ctx, loc.server) && (!m_windows || m_windows->network.exec() != QDialog::Accepted))
+            return false;
+        break;
+    }
+    return true;
+}
+
+bool TFormMain::startUp()
+{
+    m_started = true;  // once only, whether from the first show or by a caller
+    if (askDataPlaceFirst) {
+        if (!m_windows || m_windows->network.exec() != QDialog::Accepted)
+            return false;
+    } else if (!openData(locateDataFile(m_ctx.g, m_ctx.options()))) {
+        return false;
     }
     if (!ApplyLogin())
         return false;

@@ -2,6 +2,7 @@
 // The main window: the room board with its launchers. It fixes the shared
 // values when it is made, opens the data file when it is first shown and
 // counts the tiles down once a second.
+#include "core/app/Startup.h"
 #include "core/rooms/Board.h"
 
 #include <QMainWindow>
@@ -58,6 +59,8 @@ public:
     // Start-up when first shown: find and open the data file, log in, build
     // the board. False when the program has to end.
     bool startUp();
+    // Start-up asks where the data are before anything else (--choose-data).
+    bool askDataPlaceFirst = false;
     bool ApplyLogin();
     // Shows the three launchers by the rights of the logged-in user.
     void ShowLaunchers();
@@ -102,6 +105,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens the data where start-up found them; false (after the message)
+    // when it could not.
+    bool openData(const DataFileLocation& loc);
     void buildLayout();
     void showTiles();
     QString resourceDir() const;

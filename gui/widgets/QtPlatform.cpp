@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -86,6 +88,13 @@ QString QtPrompter::saveFileName(const QString& title, const QString& filter, co
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix(QString(defaultSuffix).remove(QLatin1Char('.')));
     return dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty() ? dlg.selectedFiles().first() : QString();
+}
+
+QString QtPrompter::askPassword(const QString& text, const QString& title)
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(dialogParent(), title, text, QLineEdit::Password, QString(), &ok);
+    return ok ? typed : QString();
 }
 
 QtSoundPlayer::QtSoundPlayer() = default;

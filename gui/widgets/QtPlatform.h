@@ -19,6 +19,7 @@ public:
                          const QString& directory = QString()) override;
     QString saveFileName(const QString& title, const QString& filter, const QString& defaultSuffix,
                          const QString& suggested = QString()) override;
+    QString askPassword(const QString& text, const QString& title) override;
 };
 
 class QtSoundPlayer : public SoundPlayer {

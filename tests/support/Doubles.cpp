@@ -34,4 +34,15 @@ QString ScriptedPrompter::saveFileName(const QString& title, const QString& filt
     return openFileName(title, filter, suffix, suggested);
 }
 
+QString ScriptedPrompter::askPassword(const QString& text, const QString& title)
+{
+    messages << text;
+    titles << title;
+    if (m_passwords.empty())
+        return QString();
+    const QString p = m_passwords.front();
+    m_passwords.pop_front();
+    return p;
+}
+
 }  // namespace velbrisk

@@ -17,7 +17,10 @@ public:
     QString saveFileName(const QString& title, const QString& filter, const QString& defaultSuffix,
                          const QString& suggested = QString()) override;
 
+    QString askPassword(const QString& text, const QString& title) override;
+
     void setNextAnswer(bool yes) { m_answers.push_back(yes); }
+    void setNextPassword(const QString& password) { m_passwords.push_back(password); }
     void setNextFileName(const QString& path) { m_files.push_back(path); }
 
     QStringList messages;   // every text shown, questions included
@@ -27,6 +30,7 @@ public:
 private:
     std::deque<bool> m_answers;
     std::deque<QString> m_files;
+    std::deque<QString> m_passwords;
 };
 
 class RecordingSound : public SoundPlayer {

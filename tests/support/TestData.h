@@ -13,6 +13,7 @@
 
 namespace velbrisk {
 class TShareDataModule;
+inline void PrintTo(const ServerAddress& a, std::ostream* os) { *os << a.conninfo().toStdString(); }
 }
 
 namespace velbrisk::test {

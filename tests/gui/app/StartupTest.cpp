@@ -1,7 +1,9 @@
 // Start-up as a person meets it: the window, the data file found or not,
 // a file that is not ours, the network address window.
+#include "core/admin/Maintenance.h"
 #include "core/app/Startup.h"
 #include "core/config/Options.h"
+#include "core/data/ServerEngine.h"
 #include "core/data/ShareDM.h"
 #include "gui/admin/LoginForm.h"
 #include "gui/app/Application.h"
@@ -21,7 +23,10 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -352,6 +357,190 @@ TEST(StartUp, TheRoomSearchGivesItsConditionThroughItsButtons)
         test::click(s, QStringLiteral("取消"));
     });
     EXPECT_EQ(search.exec(), QDialog::Rejected);
+}
+
+// ---- on a database server
+
+class ServerStartUp : public ::testing::Test {
+protected:
+    void SetUp() override { VELBRISK_NEED_ENGINE(EngineKind::Server); }
+    TestVenue v{EngineKind::Server};
+    Desk desk;
+
+    // Another database of the test server, made empty.
+    ServerAddress otherDatabase(const QString& tag)
+    {
+        ServerAddress a = v.server();
+        a.database += tag;
+        Connection admin;
+        ServerAddress cluster = a;
+        cluster.database = QStringLiteral("postgres");
+        admin.openServer(cluster, QString(), false);
+        admin.execEngine(QStringLiteral("CREATE DATABASE %1").arg(a.database));
+        return a;
+    }
+    void pointAt(const ServerAddress& a)
+    {
+        const Options o(v.iniFile(), v.dir());
+        o.write(opt::Engine, QStringLiteral("数据库服务器"));
+        o.write(opt::Server, a.conninfo());
+    }
+};
+
+TEST_F(ServerStartUp, TheVenueOnTheServerNamedInTheSettingsOpens)
+{
+    v.exec(QStringLiteral("Insert Into Room (RoomName, RoomType, RoomState) Values ('服务器上的一号场', '计时收费', '空闲')"));
+    v.pointSettingsHere();
+    Application app(at(v), desk.platform());
+    ASSERT_TRUE(app.formMain().startUp()) << desk.prompt.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(desk.prompt.messages.isEmpty()) << desk.prompt.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(app.dataModule().ADOConnection1.engine(), EngineKind::Server);
+    EXPECT_EQ(app.formMain().tile(0)->nameLabel()->text(), QStringLiteral("服务器上的一号场"));
+    EXPECT_FALSE(QFile::exists(v.dataFile())) << "no data file is made beside the program";
+}
+
+TEST_F(ServerStartUp, AServerThatDoesNotAnswerIsNamedAndTheAddressWindowMendsIt)
+{
+    ServerAddress wrong = v.server();
+    wrong.port = v.server().port + 1;  // nothing listens there
+    pointAt(wrong);
+    Application app(at(v), desk.platform());
+    test::onNextDialog<TFormNetwork>([&](TFormNetwork* net) {
+        EXPECT_TRUE(net->serverChoice()->isChecked()) << "the window shows what the settings hold";
+        EXPECT_EQ(net->portEdit()->value(), wrong.port);
+        net->portEdit()->setValue(v.server().port);
+        test::click(net, QStringLiteral("确定"));
+    });
+    ASSERT_TRUE(app.formMain().startUp());
+    ASSERT_GE(desk.prompt.messages.size(), 2);
+    EXPECT_EQ(desk.prompt.messages.first(),
+              QStringLiteral("无法连接到数据库服务器 %1，请检查服务器是否已经启动、地址和端口是否正确、网络是否通畅").arg(wrong.describe()));
+    EXPECT_EQ(desk.prompt.messages.last(), QStringLiteral("服务器地址设置成功"));
+    EXPECT_TRUE(app.dataModule().connected());
+    EXPECT_EQ(ServerAddress::parse(Options(v.iniFile(), v.dir()).read(opt::Server)), v.server());
+}
+
+TEST_F(ServerStartUp, AnEmptyDatabaseIsOfferedANewVenueAndAForeignOneIsRefused)
+{
+    // Declined: nothing is made, and the address window offers another.
+    const ServerAddress empty = otherDatabase(QStringLiteral("_empty"));
+    pointAt(empty);
+    {
+        Application app(at(v), desk.platform());
+        desk.prompt.setNextAnswer(false);
+        test::onNextDialog<TFormNetwork>([](TFormNetwork*) {});
+        EXPECT_FALSE(app.formMain().startUp());
+        Connection c;
+        c.openServer(empty, QString(), false);
+        EXPECT_TRUE(c.serverSession()->tableNames().isEmpty());
+    }
+    // Accepted: a new venue, ready to work.
+    desk.prompt.setNextAnswer(true);
+    {
+        Application app(at(v), desk.platform());
+        ASSERT_TRUE(app.formMain().startUp()) << desk.prompt.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(desk.prompt.titles.last(), QStringLiteral("操作确认"));
+        EXPECT_TRUE(desk.prompt.messages.last().contains(QStringLiteral("要在其中建立本软件的数据表")));
+        Query q(app.dataModule().ADOConnection1);
+        q.setSql(QStringLiteral("Select AccountName From Account Where AccountIndex = 2"));
+        q.open();
+        EXPECT_EQ(q.str(QStringLiteral("AccountName")), QStringLiteral("银行存款"));
+    }
+    // A database holding other tables is refused, and left as it was.
+    const ServerAddress foreign = otherDatabase(QStringLiteral("_foreign"));
+    {
+        Connection c;
+        c.openServer(foreign, QString(), false);
+        c.execEngine(QStringLiteral("CREATE TABLE customers (id integer)"));
+    }
+    pointAt(foreign);
+    desk.prompt.messages.clear();
+    Application app(at(v), desk.platform());
+    test::onNextDialog<TFormNetwork>([](TFormNetwork*) {});
+    EXPECT_FALSE(app.formMain().startUp());
+    ASSERT_FALSE(desk.prompt.messages.isEmpty());
+    EXPECT_EQ(desk.prompt.messages.first(),
+              QStringLiteral("数据库服务器 %1 上的数据库不是本软件的数据库（其中有其他的数据表），请另选一个空的数据库").arg(foreign.describe()));
+    Connection c;
+    c.openServer(foreign, QString(), false);
+    EXPECT_EQ(c.serverSession()->tableNames(), QStringList{QStringLiteral("customers")});
+}
+
+TEST_F(ServerStartUp, TheAddressWindowTestsMovesAndChooses)
+{
+    TestVenue file(EngineKind::File);
+    file.exec(QStringLiteral("Insert Into Room (RoomName, RoomType, RoomState) Values ('文件里的场地', '计次收费', '空闲')"));
+    file.db().close();
+    Application app(at(v, true), desk.platform());
+    TFormNetwork& net = app.form<TFormNetwork>();
+    net.show();
+    QTest::mouseClick(net.serverChoice(), Qt::LeftButton);
+    const ServerAddress empty = otherDatabase(QStringLiteral("_moved"));
+    net.hostEdit()->setText(empty.host);
+    net.portEdit()->setValue(empty.port);
+    net.databaseEdit()->setText(empty.database);
+    net.userEdit()->setText(empty.user);
+    net.sslChoice()->setCurrentIndex(0);  // "可用时加密（prefer）"
+
+    test::click(&net, QStringLiteral("测试连接"));
+    EXPECT_TRUE(desk.prompt.messages.last().startsWith(QStringLiteral("连接成功：数据库服务器"))) << desk.prompt.messages.last().toStdString();
+    EXPECT_TRUE(desk.prompt.messages.last().contains(QStringLiteral("是空的")));
+
+    desk.prompt.setNextFileName(file.dataFile());
+    test::click(&net, QStringLiteral("导入数据文件"));
+    EXPECT_TRUE(desk.prompt.messages.last().startsWith(QStringLiteral("数据文件已导入数据库服务器"))) << desk.prompt.messages.last().toStdString();
+    desk.prompt.setNextFileName(file.dataFile());
+    test::click(&net, QStringLiteral("导入数据文件"));
+    EXPECT_TRUE(desk.prompt.messages.last().contains(QStringLiteral("已经有营业记录，没有导入"))) << "only into an empty database";
+
+    test::click(&net, QStringLiteral("测试连接"));
+    EXPECT_TRUE(desk.prompt.messages.last().contains(QStringLiteral("是本软件的数据库")));
+
+    const QString copy = v.dir() + QStringLiteral("导出.mdb");
+    desk.prompt.setNextFileName(copy);
+    test::click(&net, QStringLiteral("导出到数据文件"));
+    EXPECT_TRUE(desk.prompt.messages.last().startsWith(QStringLiteral("数据库服务器的数据已导出到数据文件"))) << desk.prompt.messages.last().toStdString();
+    EXPECT_TRUE(checkDataFile(copy).saved);
+
+    test::click(&net, QStringLiteral("确定"));
+    EXPECT_EQ(desk.prompt.messages.last(), QStringLiteral("服务器地址设置成功"));
+    EXPECT_FALSE(net.isVisible());
+    const Options o(v.iniFile(), v.dir());
+    EXPECT_EQ(o.read(opt::Engine), QStringLiteral("数据库服务器"));
+    ServerAddress chosen = empty;
+    chosen.sslmode = QStringLiteral("prefer");
+    EXPECT_EQ(ServerAddress::parse(o.read(opt::Server)), chosen);
+    EXPECT_FALSE(o.read(opt::Server).contains(QStringLiteral("password"))) << "never a password in the settings";
+    Query q(app.dataModule().ADOConnection1);
+    q.setSql(QStringLiteral("Select RoomName From Room Where RoomIndex > 1"));
+    q.open();
+    EXPECT_EQ(q.str(QStringLiteral("RoomName")), QStringLiteral("文件里的场地"));
+}
+
+TEST(ServerAddresses, ReadBackAsWrittenWithoutAPassword)
+{
+    ServerAddress a;
+    a.host = QStringLiteral("192.168.1.10");
+    a.port = 5433;
+    a.database = QStringLiteral("场馆 数据");
+    a.user = QStringLiteral("o'brien\\x");
+    a.sslmode = QStringLiteral("require");
+    const QString text = a.conninfo(QStringLiteral("秘密 pw"));
+    EXPECT_TRUE(text.contains(QStringLiteral("password=")));
+    EXPECT_EQ(ServerAddress::parse(text), a) << "the password is dropped when read";
+    EXPECT_EQ(ServerAddress::parse(a.conninfo()).conninfo(), a.conninfo());
+    EXPECT_EQ(a.describe(), QStringLiteral("192.168.1.10:5433/场馆 数据"));
+
+    // A remembered password goes into the user's password file, alone there.
+    QTemporaryDir dir;
+    const QString file = dir.path() + QStringLiteral("/pgpass");
+    qputenv("PGPASSFILE", file.toUtf8());
+    auto unset = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+    test::writeFile(file, QByteArray("other:5432:db:u:keep\n192.168.1.10:5433:场馆 数据:o'brien\\\\x:old\n"));
+    ASSERT_TRUE(rememberServerPassword(a, QStringLiteral("new:pw")).saved);
+    EXPECT_EQ(QString::fromUtf8(test::readFile(file)),
+              QStringLiteral("other:5432:db:u:keep\n192.168.1.10:5433:场馆 数据:o'brien\\\\x:new\\:pw\n"));
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
 }  // namespace
