@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A throwaway database server for the tests: a cluster of its own in a
-# folder, listening only on a socket in that folder.
+# folder, listening only on a socket in that folder. It does not wait for
+# the disk (a machine that crashes loses it), yet keeps every commit through
+# a crash of the server itself, which the fault tests cause.
 #   bash tools/pgcluster.sh start DIR [PORT]    makes (once) and starts it; prints its connection text
 #   bash tools/pgcluster.sh stop DIR [immediate] stops it (immediate: as a crash would)
 #   bash tools/pgcluster.sh restart DIR         starts it again after a stop
@@ -33,7 +35,7 @@ case "$cmd" in
         || { cat "$dir/initdb.log" >&2; exit 1; }
     fi
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses='' -k $dir -p $(port_of) -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+      -o "-c listen_addresses='' -k $dir -p $(port_of) -c fsync=off -c full_page_writes=off -c max_connections=200" \
       start >/dev/null
     echo "host=$dir port=$(port_of) user=postgres dbname=postgres sslmode=disable"
     ;;
@@ -44,7 +46,7 @@ case "$cmd" in
     ;;
   restart)
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses='' -k $dir -p $(port_of) -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+      -o "-c listen_addresses='' -k $dir -p $(port_of) -c fsync=off -c full_page_writes=off -c max_connections=200" \
       start >/dev/null
     ;;
   remove)

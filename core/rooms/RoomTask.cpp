@@ -111,6 +111,8 @@ SaveResult RoomTasks::checkout(const CheckoutInput& in, CheckoutResult* out)
                    ? SaveResult::refused(QString())
                    : SaveResult::done();
     });
+    if (!found.saved && !found.message.isEmpty())  // the data could not be read
+        return SaveResult::refused(QStringLiteral("结帐没有完成，没有保存任何记录：") + found.message);
     if (!found.saved)
         return SaveResult::refused(
             QStringLiteral("结帐收入的入帐帐户设置有误（%1），没有找到这个帐户。\n请先在“参数设置”中重新选择结帐银行，本次结帐没有保存任何记录。")
