@@ -21,9 +21,10 @@ cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 # A throwaway database server for the tests that run on both engines.
+cluster="$PWD/tools/pgcluster.sh"
 server=$(mktemp -d /tmp/velbrisk-server.XXXXXX)
-trap 'bash tools/pgcluster.sh remove "$server"' EXIT
-export VELBRISK_TEST_SERVER="$(bash tools/pgcluster.sh start "$server")"
+trap 'bash "$cluster" remove "$server" || true' EXIT
+export VELBRISK_TEST_SERVER="$(bash "$cluster" start "$server")"
 export VELBRISK_TEST_SERVER_DIR="$server"
 export VELBRISK_TEST_SERVER_REQUIRED=1
 cd "$build"

@@ -156,17 +156,22 @@ TEST_P(JetOnEngines, DeleteStarRemovesTheRows)
 
 TEST_P(JetOnEngines, TextInsideQuotesIsNeverTouched)
 {
-    const QString text = QStringLiteral("IIF(True) #1/2/3# Delete * From InStr(x,'y') [a] & Top ? -- ;");
+    const QString text = QStringLiteral("IIF(True) #1/2/3# Delete * From InStr(x,'y') [a] & Top ? -- ; C:\\场馆\\ 50% _x_ $1 ?1\n第二行\r\n\t'");
     venue->exec(QStringLiteral("Update Room Set RoomRemark = ") + quoted(text) + QStringLiteral(" Where RoomIndex = 2"));
     EXPECT_EQ(rows(QStringLiteral("Select RoomRemark From Room Where RoomIndex = 2")), text);
 }
 
 TEST_P(JetOnEngines, TypedTextCannotBreakOutOfItsQuotes)
 {
-    const QString evil = QStringLiteral("'; Delete * From Bill --");
-    venue->exec(QStringLiteral("Insert Into Cost (CostRoom, CostBill) Values (") + quoted(evil) + QStringLiteral(", 0)"));
-    EXPECT_EQ(rows(QStringLiteral("Select CostRoom From Cost Where CostRoom = ") + quoted(evil)), evil);
-    EXPECT_EQ(rows(QStringLiteral("Select Count(*) From Bill")), QStringLiteral("1"));
+    for (const QString& evil : {QStringLiteral("'; Delete * From Bill --"), QStringLiteral("\\'; Delete * From Bill --"),
+                                QStringLiteral("%' Or '1'='1"), QStringLiteral("a\\"), QStringLiteral("$$; Delete From Bill; $$"),
+                                QStringLiteral("行一\n'); Delete * From Bill; --")}) {
+        venue->exec(QStringLiteral("Insert Into Cost (CostRoom, CostBill) Values (") + quoted(evil) + QStringLiteral(", 0)"));
+        EXPECT_EQ(rows(QStringLiteral("Select CostRoom From Cost Where CostRoom = ") + quoted(evil)), evil);
+        EXPECT_EQ(rows(QStringLiteral("Select Count(*) From Cost Where InStr(CostRoom, ") + quoted(evil) + QStringLiteral(")")),
+                  QStringLiteral("1"));
+        EXPECT_EQ(rows(QStringLiteral("Select Count(*) From Bill")), QStringLiteral("1"));
+    }
 }
 
 VELBRISK_ON_BOTH_ENGINES(JetOnEngines);
