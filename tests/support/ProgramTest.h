@@ -1,7 +1,11 @@
 #pragma once
 // A venue with the whole program started on it: the windows, the scripted
 // desktop, prints written as PDF files, and the test's own connection open on
-// the venue's data file. Pictures and templates come from the source tree.
+// the venue. Pictures and templates come from the source tree.
+//
+// ProgramTest runs on the data file; EngineProgramTest once on the data file
+// and once on the test server (VELBRISK_ON_BOTH_ENGINES), for the windows
+// that write money or bills.
 #include "gui/app/Application.h"
 #include "gui/app/MainForm.h"
 #include "tests/support/PdfPresenter.h"
@@ -9,12 +13,24 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <type_traits>
 
 namespace velbrisk::test {
 
-class ProgramTest : public ::testing::Test {
+template <class Base>
+class ProgramFixture : public Base {
 protected:
-    TestVenue v{false};
+    static constexpr bool kOnEngines = std::is_base_of_v<::testing::WithParamInterface<EngineKind>, Base>;
+    EngineKind engine() const
+    {
+        if constexpr (kOnEngines)
+            return this->GetParam();
+        else
+            return EngineKind::File;
+    }
+    bool onServer() const { return engine() == EngineKind::Server; }
+
+    TestVenue v{engine(), false};
     ScriptedPrompter prompt;
     RecordingSound sound;
     RecordingOpener opener;
@@ -26,13 +42,18 @@ protected:
 
     void SetUp() override
     {
+        VELBRISK_NEED_ENGINE(engine());
+        v.pointSettingsHere();
         StartOptions o;
         o.appDir = v.dir();
         o.programDir = programDir();
         app = std::make_unique<Application>(o, Platform{&prompt, &sound, &opener}, &printed);
         ASSERT_TRUE(app->formMain().startUp()) << prompt.messages.join(QLatin1Char('\n')).toStdString();
-        v.db().open(v.dataFile());
+        v.connect(v.db());
     }
 };
+
+using ProgramTest = ProgramFixture<::testing::Test>;
+using EngineProgramTest = ProgramFixture<::testing::TestWithParam<EngineKind>>;
 
 }  // namespace velbrisk::test

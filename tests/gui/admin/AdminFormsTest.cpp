@@ -63,7 +63,7 @@ protected:
 
     void SetUp() override
     {
-        ProgramTest::SetUp();
+        test::ProgramTest::SetUp();
         TFormRoom2& f = app->form<TFormRoom2>();
         f.Mode = EditMode::New;
         f.prepare();

@@ -44,7 +44,7 @@ class Lists : public test::ProgramTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
+        test::ProgramTest::SetUp();
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         v.exec(QStringLiteral("Insert Into Room (RoomName, RoomType, RoomState) Values ('羽毛球1号', '计时收费', '空闲')"));
         v.exec(QStringLiteral("Insert Into Room (RoomName, RoomType, RoomState) Values ('羽毛球2号', '计时收费', '空闲')"));

@@ -24,7 +24,7 @@ class StatusReport : public test::ProgramTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
+        test::ProgramTest::SetUp();
         const QDate today = QDate::currentDate();
         const QString lastDay = QDate(today.year(), today.month(), today.daysInMonth()).toString(QStringLiteral("yyyy-MM-dd"));
         v.exec(QStringLiteral("Insert Into Room (RoomName, RoomType, RoomState) Values ('羽毛球1号', '计时收费', '空闲')"));

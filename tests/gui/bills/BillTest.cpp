@@ -22,11 +22,13 @@ using velbrisk::test::TestVenue;
 
 namespace {
 
-class Bills : public test::ProgramTest {
+class Bills : public test::EngineProgramTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
+        test::EngineProgramTest::SetUp();
+        if (this->IsSkipped() || this->HasFailure())
+            return;
         // A bill whose stored consumption (9) no longer matches its entry (3).
         v.exec(QStringLiteral("Insert Into Bill (BillSerial, BillRoomName, BillRoomType, BillRoomUser, BillRoomPrice, "
                               "BillBeginTime, BillEndTime, BillRoomCost, BillOtherCost, BillTotalCost, BillRemark) Values "
@@ -47,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(Bills, ShowsTheEntriesSumAndCancelWritesNothing)
+TEST_P(Bills, ShowsTheEntriesSumAndCancelWritesNothing)
 {
     test::onNextDialog<TFormBill>([](TFormBill* b) {
         EXPECT_EQ(b->field(QStringLiteral("OtherCost"))->text(), QStringLiteral("3"));
@@ -61,7 +63,7 @@ TEST_F(Bills, ShowsTheEntriesSumAndCancelWritesNothing)
     EXPECT_FALSE(bill().Changed);
 }
 
-TEST_F(Bills, AnEntryAddedIsStoredInTheBillAtOnce)
+TEST_P(Bills, AnEntryAddedIsStoredInTheBillAtOnce)
 {
     test::onNextDialog<TFormBill>([&](TFormBill* b) {
         test::onNextDialog<TFormCost>([](TFormCost* c) {
@@ -93,7 +95,7 @@ TEST_F(Bills, AnEntryAddedIsStoredInTheBillAtOnce)
     EXPECT_EQ(stored("BillOtherCost, BillTotalCost"), QStringLiteral("3/23"));
 }
 
-TEST_F(Bills, AnEntryAndTheBillsTotalsAreWrittenTogetherOrNotAtAll)
+TEST_P(Bills, AnEntryAndTheBillsTotalsAreWrittenTogetherOrNotAtAll)
 {
     Connection& c = app->dataModule().ADOConnection1;
     c.setWriteHook([](const QString& sql) {
@@ -121,7 +123,7 @@ TEST_F(Bills, AnEntryAndTheBillsTotalsAreWrittenTogetherOrNotAtAll)
     EXPECT_EQ(stored("BillOtherCost, BillTotalCost"), QStringLiteral("9/29"));
 }
 
-TEST_F(Bills, SavingChecksTheAmountsThenWritesEveryField)
+TEST_P(Bills, SavingChecksTheAmountsThenWritesEveryField)
 {
     test::onNextDialog<TFormBill>([&](TFormBill* b) {
         b->field(QStringLiteral("RoomCost"))->setText(QStringLiteral("2O"));
@@ -145,7 +147,7 @@ TEST_F(Bills, SavingChecksTheAmountsThenWritesEveryField)
               QStringLiteral("O'Brien/25/3/30/计次收费/2026-12-10 11:30:15"));
 }
 
-TEST_F(Bills, TheTicketPrintsAgain)
+TEST_P(Bills, TheTicketPrintsAgain)
 {
     test::onNextDialog<TFormBill>([](TFormBill* b) {
         test::click(b, QStringLiteral("小票打印"));
@@ -157,5 +159,7 @@ TEST_F(Bills, TheTicketPrintsAgain)
     EXPECT_TRUE(texts.contains(QStringLiteral("单据编号：261210001")));
     EXPECT_TRUE(texts.contains(QStringLiteral("矿泉水")));
 }
+
+VELBRISK_ON_BOTH_ENGINES(Bills);
 
 }  // namespace

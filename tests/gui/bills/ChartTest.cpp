@@ -22,7 +22,7 @@ class Charts : public test::ProgramTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
+        test::ProgramTest::SetUp();
         Transaction tx(v.db());
         for (int i = 1; i <= 25; ++i) {
             v.exec(QStringLiteral("Insert Into Room (RoomName, RoomType, RoomState) Values ('场%1', '计时收费', '空闲')").arg(i));

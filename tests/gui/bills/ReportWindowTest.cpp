@@ -26,7 +26,7 @@ class Reports : public test::ProgramTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
+        test::ProgramTest::SetUp();
         const QDate today = QDate::currentDate();
         const QString last = QDate(today.year(), today.month(), today.daysInMonth()).toString(QStringLiteral("yyyy-MM-dd"));
         const QString first = QDate(today.year(), today.month(), 1).toString(QStringLiteral("yyyy-MM-dd"));

@@ -35,7 +35,7 @@ using namespace velbrisk;
 
 namespace {
 
-class Finance : public test::ProgramTest {
+class Finance : public test::EngineProgramTest {
 protected:
     QString today() const { return QDate::currentDate().toString(Qt::ISODate); }
 
@@ -72,7 +72,7 @@ protected:
     }
 };
 
-TEST_F(Finance, TodaysTakingsShowInTheBankBook)
+TEST_P(Finance, TodaysTakingsShowInTheBankBook)
 {
     // As checkout books them: income to account 2 at today's 0:00.
     money(2, today(), 120.5);
@@ -110,7 +110,7 @@ TEST_F(Finance, TodaysTakingsShowInTheBankBook)
               QStringLiteral("1"));
 }
 
-TEST_F(Finance, ATileOpensItsAccountOncePerClick)
+TEST_P(Finance, ATileOpensItsAccountOncePerClick)
 {
     openFinance(0, [&](TFormFinance* f) {
         AccountTile* tile = shownTiles(f)[0];
@@ -123,7 +123,7 @@ TEST_F(Finance, ATileOpensItsAccountOncePerClick)
     });
 }
 
-TEST_F(Finance, TheBookPictureChoosesAnotherBook)
+TEST_P(Finance, TheBookPictureChoosesAnotherBook)
 {
     money(3, today(), 7);
     openFinance(0, [&](TFormFinance* f) {
@@ -150,7 +150,7 @@ TEST_F(Finance, TheBookPictureChoosesAnotherBook)
     });
 }
 
-TEST_F(Finance, NewAccountsAndPaging)
+TEST_P(Finance, NewAccountsAndPaging)
 {
     for (int i = 0; i < 14; ++i)
         v.exec(QStringLiteral("Insert Into Account (AccountName, AccountBase, AccountType, AccountPower) Values ('银行%1', 0, 1, '')")
@@ -206,7 +206,7 @@ TEST_F(Finance, NewAccountsAndPaging)
     EXPECT_EQ(IniReadString(QStringLiteral("Setting"), QStringLiteral("帐户排序方向"), QString(), v.iniFile()), QStringLiteral("1"));
 }
 
-TEST_F(Finance, AnIncomeVoucherSettlesAReceivableAndPrints)
+TEST_P(Finance, AnIncomeVoucherSettlesAReceivableAndPrints)
 {
     v.exec(QStringLiteral("Insert Into GetPay (GetPayTime, GetPayUser, GetPayKind, GetPaySum, GetPaySum2, GetPaySum3) "
                           "Values (#2026-12-01#, 'O''Brien', '应收', 500, 0, 500)"));
@@ -273,7 +273,7 @@ TEST_F(Finance, AnIncomeVoucherSettlesAReceivableAndPrints)
     EXPECT_TRUE(text.contains(QStringLiteral("200.00"))) << "the stored record's amount";
 }
 
-TEST_F(Finance, ANewVoucherStartsWithTheListsSalesmanNotTheLastOneTyped)
+TEST_P(Finance, ANewVoucherStartsWithTheListsSalesmanNotTheLastOneTyped)
 {
     openFinance(0, [&](TFormFinance* f) {
         test::onNextDialog<TFormGetPay>([](TFormGetPay* g) {
@@ -297,7 +297,7 @@ TEST_F(Finance, ANewVoucherStartsWithTheListsSalesmanNotTheLastOneTyped)
     EXPECT_EQ(v.scalar(QStringLiteral("Select MoneyMan From MoneyTable Where MoneySum = 20")), QString());
 }
 
-TEST_F(Finance, ANumberTypedThatAnotherRecordCarriesIsAskedAbout)
+TEST_P(Finance, ANumberTypedThatAnotherRecordCarriesIsAskedAbout)
 {
     money(2, today(), 5);  // numbered "SR1"
     openFinance(0, [&](TFormFinance* f) {
@@ -318,7 +318,7 @@ TEST_F(Finance, ANumberTypedThatAnotherRecordCarriesIsAskedAbout)
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From MoneyTable Where MoneySerial = 'SR1'")), QStringLiteral("2"));
 }
 
-TEST_F(Finance, AnAmountBeyondWhatIsKeptToTheFenIsRefusedAndTheLargestRoundTrips)
+TEST_P(Finance, AnAmountBeyondWhatIsKeptToTheFenIsRefusedAndTheLargestRoundTrips)
 {
     openFinance(0, [&](TFormFinance* f) {
         test::onNextDialog<TFormGetPay>([&](TFormGetPay* g) {
@@ -342,7 +342,7 @@ TEST_F(Finance, AnAmountBeyondWhatIsKeptToTheFenIsRefusedAndTheLargestRoundTrips
     EXPECT_EQ(prompt.messages.last(), QStringLiteral("记录修改成功"));
 }
 
-TEST_F(Finance, ATransferMovesBothBooks)
+TEST_P(Finance, ATransferMovesBothBooks)
 {
     v.exec(QStringLiteral("Insert Into Account (AccountName, AccountBase, AccountType, AccountPower) Values ('O''Brien', 50, 1, '')"));
     openFinance(0, [&](TFormFinance* f) {
@@ -392,7 +392,7 @@ TEST_F(Finance, ATransferMovesBothBooks)
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From MoneyTable Where MoneyReason = '帐户平调'")), QStringLiteral("4"));
 }
 
-TEST_F(Finance, LedgerColumnsFromTheSettings)
+TEST_P(Finance, LedgerColumnsFromTheSettings)
 {
     IniWriteString(QStringLiteral("日记帐簿"), QStringLiteral("MoneyRemark"), QStringLiteral("33"), v.iniFile());
     IniWriteString(QStringLiteral("日记帐簿"), QStringLiteral("MoneyUser"), QStringLiteral("宽"), v.iniFile());
@@ -417,7 +417,7 @@ TEST_F(Finance, LedgerColumnsFromTheSettings)
     });
 }
 
-TEST_F(Finance, DeletingAnAccountFromItsWindow)
+TEST_P(Finance, DeletingAnAccountFromItsWindow)
 {
     v.exec(QStringLiteral("Insert Into Account (AccountName, AccountBase, AccountType, AccountPower) Values ('O''Brien', 50, 2, '')"));
     const QString index = v.scalar(QStringLiteral("Select AccountIndex From Account Where AccountName = 'O''Brien'"));
@@ -445,7 +445,7 @@ TEST_F(Finance, DeletingAnAccountFromItsWindow)
 
 namespace {
 
-TEST_F(Finance, AVanishedRecordClosesItsWindowAtOnce)
+TEST_P(Finance, AVanishedRecordClosesItsWindowAtOnce)
 {
     TFormGetPay& g = app->form<TFormGetPay>();
     g.Mode = EditMode::Edit;
@@ -454,5 +454,7 @@ TEST_F(Finance, AVanishedRecordClosesItsWindowAtOnce)
     EXPECT_EQ(g.exec(), QDialog::Rejected);
     EXPECT_EQ(prompt.messages.last(), QStringLiteral("找不到要修改的记录"));
 }
+
+VELBRISK_ON_BOTH_ENGINES(Finance);
 
 }  // namespace

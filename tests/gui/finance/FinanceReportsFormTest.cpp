@@ -41,7 +41,7 @@ class FinanceReportWindows : public test::ProgramTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
+        test::ProgramTest::SetUp();
         v.exec(QStringLiteral("Update Account Set AccountBase = 100 Where AccountIndex = 2"));
         v.exec(QStringLiteral("Insert Into Account (AccountName, AccountBase, AccountType, AccountPower) Values ('O''Brien', 10, 1, '')"));
         money(2, QStringLiteral("2026-02-27"), 20, QStringLiteral("甲"));

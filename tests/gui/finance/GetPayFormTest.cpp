@@ -30,7 +30,7 @@ using namespace velbrisk;
 
 namespace {
 
-class Receivables : public test::ProgramTest {
+class Receivables : public test::EngineProgramTest {
 protected:
     void openFinance(std::function<void(TFormFinance*)> act)
     {
@@ -85,7 +85,7 @@ protected:
     }
 };
 
-TEST_F(Receivables, RecordSettleListPrintExportDelete)
+TEST_P(Receivables, RecordSettleListPrintExportDelete)
 {
     openFinance([&](TFormFinance* f) {
         GetPayList* list = f->receivables();
@@ -146,7 +146,7 @@ TEST_F(Receivables, RecordSettleListPrintExportDelete)
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From MoneyTable")), QStringLiteral("0"));
 }
 
-TEST_F(Receivables, CancelTakesBackTheNewRecordAndItsVoucher)
+TEST_P(Receivables, CancelTakesBackTheNewRecordAndItsVoucher)
 {
     openFinance([&](TFormFinance* f) {
         for (const QString& finish : {QStringLiteral("取消"), QString()}) {
@@ -159,7 +159,7 @@ TEST_F(Receivables, CancelTakesBackTheNewRecordAndItsVoucher)
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From GetPay Where GetPayIndex > 1")), QStringLiteral("0"));
 }
 
-TEST_F(Receivables, PayablesEditFindAndDeleteKeepingTheMoney)
+TEST_P(Receivables, PayablesEditFindAndDeleteKeepingTheMoney)
 {
     v.exec(QStringLiteral("Insert Into GetPay (GetPayTime, GetPayUser, GetPayKind, GetPaySum, GetPaySum2, GetPaySum3, GetPayRemark) "
                           "Values (#2026-03-01#, 'O''Brien', '应付', 150, 0, 150, '球网')"));
@@ -224,5 +224,7 @@ TEST_F(Receivables, PayablesEditFindAndDeleteKeepingTheMoney)
     });
     EXPECT_EQ(v.scalar(QStringLiteral("Select MoneySum From MoneyTable")), QStringLiteral("-50"));
 }
+
+VELBRISK_ON_BOTH_ENGINES(Receivables);
 
 }  // namespace

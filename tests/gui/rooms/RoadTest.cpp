@@ -44,7 +44,7 @@ QString pdfText(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-class Road : public test::ProgramTest {
+class Road : public test::EngineProgramTest {
 protected:
     // The venue's day, whatever the machine's date.
     test::FixedClock clock{QDateTime(QDate(2026, 3, 15), QTime(9, 30, 0))};
@@ -64,7 +64,7 @@ protected:
     }
 };
 
-TEST_F(Road, StartConsumeOvertimeSettleAndPrint)
+TEST_P(Road, StartConsumeOvertimeSettleAndPrint)
 {
     TFormMain& board = app->formMain();
     addRoom(QStringLiteral("羽毛球1号"), QStringLiteral("计时收费"), QStringLiteral("20"));
@@ -153,7 +153,7 @@ TEST_F(Road, StartConsumeOvertimeSettleAndPrint)
     EXPECT_EQ(room.otherCostEdit()->text(), QStringLiteral("0.00"));
 }
 
-TEST_F(Road, ARenameFromTheRoomWindowCarriesIntoItsTabsAndCheckout)
+TEST_P(Road, ARenameFromTheRoomWindowCarriesIntoItsTabsAndCheckout)
 {
     addRoom(QStringLiteral("网球1号"), QStringLiteral("计次收费"), QStringLiteral("30"));
     TFormRoom& room = app->form<TFormRoom>();
@@ -204,7 +204,7 @@ TEST_F(Road, ARenameFromTheRoomWindowCarriesIntoItsTabsAndCheckout)
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Cost Where CostBill = 0")), QStringLiteral("0"));
 }
 
-TEST_F(Road, TheRoomWindowFitsEachRoomAtEachShowing)
+TEST_P(Road, TheRoomWindowFitsEachRoomAtEachShowing)
 {
     addRoom(QStringLiteral("羽毛球馆东区靠窗一号场地含灯光与空调设施可供团体包场使用的大型场地（北门入口）"),
             QStringLiteral("计时收费"), QStringLiteral("20"));
@@ -228,7 +228,7 @@ TEST_F(Road, TheRoomWindowFitsEachRoomAtEachShowing)
     EXPECT_LT(rowGap, 24) << "the per-use room's rows stay together where its time rows are hidden";
 }
 
-TEST_F(Road, TheBoardFollowsARuleWithoutBeingAsked)
+TEST_P(Road, TheBoardFollowsARuleWithoutBeingAsked)
 {
     addRoom(QStringLiteral("壁球馆"), QStringLiteral("计次收费"), QStringLiteral("30"));
     TFormMain& board = app->formMain();
@@ -239,7 +239,7 @@ TEST_F(Road, TheBoardFollowsARuleWithoutBeingAsked)
     EXPECT_EQ(board.countLabel(2)->text(), QStringLiteral("占用：1")) << "no RefreshBoard called";
 }
 
-TEST_F(Road, NoTicketWhenTheSettingSaysSo)
+TEST_P(Road, NoTicketWhenTheSettingSaysSo)
 {
     addRoom(QStringLiteral("台球A"), QStringLiteral("计次收费"), QStringLiteral("15"));
     Options(app->globals().IniFileName, v.dir()).write(opt::TicketPrint, QStringLiteral("结帐时不打印小票"));
@@ -260,7 +260,7 @@ TEST_F(Road, NoTicketWhenTheSettingSaysSo)
     EXPECT_TRUE(printed.files.isEmpty());
 }
 
-TEST_F(Road, TimeMenuSetsThePlannedLength)
+TEST_P(Road, TimeMenuSetsThePlannedLength)
 {
     addRoom(QStringLiteral("篮球场"), QStringLiteral("计时收费"), QStringLiteral("20"));
     TFormRoom& room = app->form<TFormRoom>();
@@ -285,7 +285,7 @@ TEST_F(Road, TimeMenuSetsThePlannedLength)
     EXPECT_EQ(room.totalEdit()->text(), QStringLiteral("80.00"));
 }
 
-TEST_F(Road, CancelKeepsNoBill)
+TEST_P(Road, CancelKeepsNoBill)
 {
     addRoom(QStringLiteral("乒乓球桌"), QStringLiteral("计时收费"), QStringLiteral("10"));
     TFormRoom& room = app->form<TFormRoom>();
@@ -300,7 +300,7 @@ TEST_F(Road, CancelKeepsNoBill)
     EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Bill Where BillIndex > 1")), QStringLiteral("0"));
 }
 
-TEST_F(Road, ConsumptionAmountsAreChecked)
+TEST_P(Road, ConsumptionAmountsAreChecked)
 {
     addRoom(QStringLiteral("羽毛球2号"), QStringLiteral("计时收费"), QStringLiteral("20"));
     TFormCost& cost = app->form<TFormCost>();
@@ -330,7 +330,7 @@ TEST_F(Road, ConsumptionAmountsAreChecked)
 
 namespace {
 
-TEST_F(Road, LargeLayoutShowsThirtySixTilesSmallEighteen)
+TEST_P(Road, LargeLayoutShowsThirtySixTilesSmallEighteen)
 {
     for (int i = 1; i <= 20; ++i)
         v.exec(QStringLiteral("Insert Into Room (RoomName, RoomType, RoomState) Values ('场地%1', '计时收费', '空闲')").arg(i));
@@ -355,7 +355,7 @@ TEST_F(Road, LargeLayoutShowsThirtySixTilesSmallEighteen)
     EXPECT_EQ(board.countLabel(4)->text(), QStringLiteral("合计：20"));
 }
 
-TEST_F(Road, ResizingPicksTheLayoutAndKeepsTheLargeBoardsSize)
+TEST_P(Road, ResizingPicksTheLayoutAndKeepsTheLargeBoardsSize)
 {
     TFormMain& board = app->formMain();
     board.show();
@@ -370,12 +370,14 @@ TEST_F(Road, ResizingPicksTheLayoutAndKeepsTheLargeBoardsSize)
     board.hide();
 }
 
+VELBRISK_ON_BOTH_ENGINES(Road);
+
 }  // namespace
 
 // Overtime at checkout, as "超时计费" and its grace say: billed to the
 // planned end (the setting off, within the grace, or the question answered
 // No) or to the moment of checkout, every begun hour of the actual length.
-TEST_F(Road, OvertimeIsChargedToTheCheckoutWhenTheVenueChoseSo)
+TEST_P(Road, OvertimeIsChargedToTheCheckoutWhenTheVenueChoseSo)
 {
     addRoom(QStringLiteral("羽毛球1号"), QStringLiteral("计时收费"), QStringLiteral("20"));
     const Options o(app->globals().IniFileName, v.dir());
