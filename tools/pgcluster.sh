@@ -4,6 +4,7 @@
 # the disk (a machine that crashes loses it), yet keeps every commit through
 # a crash of the server itself, which the fault tests cause.
 #   bash tools/pgcluster.sh start DIR [PORT]    makes (once) and starts it; prints its connection text
+#                                               (PGCLUSTER_PASSWORD=pw: the user postgres needs that password)
 #   bash tools/pgcluster.sh stop DIR [immediate] stops it (immediate: as a crash would)
 #   bash tools/pgcluster.sh restart DIR         starts it again after a stop
 #   bash tools/pgcluster.sh remove DIR          stops it and removes the folder
@@ -31,8 +32,15 @@ case "$cmd" in
       port=${3:-$(( 20000 + RANDOM % 20000 ))}
       echo "$port" >"$dir/port"
       if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir"; fi
-      as_owner "$bin/initdb" -D "$dir/data" -A trust -U postgres --encoding=UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
+      auth=(-A trust)
+      if [ -n "${PGCLUSTER_PASSWORD:-}" ]; then
+        printf '%s\n' "$PGCLUSTER_PASSWORD" >"$dir/pwfile"
+        if [ "$(id -u)" -eq 0 ]; then chown postgres "$dir/pwfile"; fi
+        auth=(-A scram-sha-256 --pwfile="$dir/pwfile")
+      fi
+      as_owner "$bin/initdb" -D "$dir/data" "${auth[@]}" -U postgres --encoding=UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
         || { cat "$dir/initdb.log" >&2; exit 1; }
+      rm -f "$dir/pwfile"
     fi
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
       -o "-c listen_addresses='' -k $dir -p $(port_of) -c fsync=off -c full_page_writes=off -c max_connections=200" \

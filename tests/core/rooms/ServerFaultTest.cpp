@@ -9,11 +9,9 @@
 #include "core/data/ShareDM.h"
 #include "core/finance/Transfers.h"
 #include "core/rooms/RoomTask.h"
+#include "tests/support/OwnServer.h"
 #include "tests/support/TestData.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace velbrisk;
@@ -21,47 +19,12 @@ using velbrisk::test::TestVenue;
 
 namespace {
 
-// A server of the test's own (tools/pgcluster.sh) in a temporary folder.
-class OwnServer {
-public:
-    OwnServer() : m_dir(QDir::tempPath() + QStringLiteral("/velbrisk-fault-XXXXXX"))
-    {
-        const QString info = run({QStringLiteral("start"), m_dir.path()});
-        m_address = ServerAddress::parse(info);
-        m_address.database = QStringLiteral("venue");
-        ServerAddress cluster = m_address;
-        cluster.database = QStringLiteral("postgres");
-        Connection admin;
-        admin.openServer(cluster, QString(), false);
-        admin.execEngine(QStringLiteral("CREATE DATABASE venue"));
-        Connection c;
-        c.openServer(m_address, QString(), false);
-        createSchema(c);
-    }
-    ~OwnServer() { run({QStringLiteral("remove"), m_dir.path()}); }
-    ServerAddress address() const { return m_address; }
-    void crash() { run({QStringLiteral("stop"), m_dir.path(), QStringLiteral("immediate")}); }
-    void restart() { run({QStringLiteral("restart"), m_dir.path()}); }
-
-private:
-    static QString run(const QStringList& args)
-    {
-        QProcess p;
-        p.start(QStringLiteral("bash"), QStringList{QStringLiteral(VELBRISK_SOURCE_DIR "/tools/pgcluster.sh")} + args);
-        p.waitForFinished(120000);
-        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
-    QTemporaryDir m_dir;
-    ServerAddress m_address;
-};
-
 class ServerGoesAway : public ::testing::Test {
 protected:
     void SetUp() override
     {
         VELBRISK_NEED_ENGINE(EngineKind::Server);
-        server = std::make_unique<OwnServer>();
+        server = std::make_unique<test::OwnServer>();
         dm.connectServer(server->address());
         Connection& c = dm.ADOConnection1;
         c.exec(QStringLiteral("Insert Into Room (RoomName, RoomType, RoomPrice, RoomState, RoomUser, RoomBeginTime, RoomEndTime) "
@@ -103,7 +66,7 @@ protected:
         });
     }
 
-    std::unique_ptr<OwnServer> server;
+    std::unique_ptr<test::OwnServer> server;
     ScriptedPrompter prompt;
     TShareDataModule dm{&prompt};
     TestVenue folder{EngineKind::File, false};

@@ -14,6 +14,7 @@
 #include "gui/rooms/RoomTile.h"
 #include "gui/widgets/QtPlatform.h"
 #include "tests/support/Gui.h"
+#include "tests/support/OwnServer.h"
 #include "tests/support/TestData.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QLabel>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -541,6 +543,63 @@ TEST(ServerAddresses, ReadBackAsWrittenWithoutAPassword)
     EXPECT_EQ(QString::fromUtf8(test::readFile(file)),
               QStringLiteral("other:5432:db:u:keep\n192.168.1.10:5433:场馆 数据:o'brien\\\\x:new\\:pw\n"));
     EXPECT_EQ(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+TEST(ServerPasswords, AreAskedAtStartTestedAndKeptInThePasswordFileOnly)
+{
+    VELBRISK_NEED_ENGINE(EngineKind::Server);
+    test::OwnServer server(QStringLiteral("场馆 pass:1"));
+    TestVenue folder(false);
+    QTemporaryDir home;
+    const QString passFile = home.path() + QStringLiteral("/pgpass");
+    qputenv("PGPASSFILE", passFile.toUtf8());
+    auto unset = qScopeGuard([] { qunsetenv("PGPASSFILE"); });
+    const Options o(folder.iniFile(), folder.dir());
+    o.write(opt::Engine, QStringLiteral("数据库服务器"));
+    o.write(opt::Server, server.address().conninfo());
+    const QString where = server.address().describe();
+
+    // Start-up asks; a wrong password is asked again, cancelling ends it.
+    Desk desk;
+    {
+        Application app(at(folder), desk.platform());
+        desk.prompt.setNextPassword(QStringLiteral("wrong"));
+        test::onNextDialog<TFormNetwork>([](TFormNetwork*) {});
+        EXPECT_FALSE(app.formMain().startUp());
+        ASSERT_GE(desk.prompt.messages.size(), 2);
+        EXPECT_EQ(desk.prompt.messages[0],
+                  QStringLiteral("数据库服务器 %1 要求输入用户 postgres 的密码\n请输入密码：").arg(where));
+        EXPECT_EQ(desk.prompt.messages[1],
+                  QStringLiteral("数据库服务器 %1 拒绝了用户 postgres 的密码，请检查密码\n请输入密码：").arg(where));
+        EXPECT_EQ(desk.prompt.titles[1], QStringLiteral("数据库服务器密码"));
+    }
+    desk.prompt.messages.clear();
+    desk.prompt.setNextPassword(QStringLiteral("场馆 pass:1"));
+    {
+        Application app(at(folder), desk.platform());
+        ASSERT_TRUE(app.formMain().startUp()) << desk.prompt.messages.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(app.dataModule().ADOConnection1.engine(), EngineKind::Server);
+
+        // The address window tests a password and keeps it in the password
+        // file when asked, never in the settings.
+        TFormNetwork& net = app.form<TFormNetwork>();
+        net.show();
+        net.passwordEdit()->setText(QStringLiteral("wrong"));
+        test::click(&net, QStringLiteral("测试连接"));
+        EXPECT_EQ(desk.prompt.messages.last(),
+                  QStringLiteral("连接失败：数据库服务器 %1 拒绝了用户 postgres 的密码，请检查密码").arg(where));
+        net.passwordEdit()->setText(QStringLiteral("场馆 pass:1"));
+        QTest::mouseClick(net.rememberChoice(), Qt::LeftButton);
+        test::click(&net, QStringLiteral("确定"));
+        EXPECT_EQ(desk.prompt.messages.last(), QStringLiteral("服务器地址设置成功"));
+        EXPECT_FALSE(test::readFile(folder.iniFile()).contains("pass:1"));
+        EXPECT_TRUE(test::readFile(passFile).contains("场馆 pass\\:1"));
+    }
+    // The next start finds it there and asks nothing.
+    desk.prompt.messages.clear();
+    Application app(at(folder), desk.platform());
+    ASSERT_TRUE(app.formMain().startUp()) << desk.prompt.messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(desk.prompt.messages.isEmpty()) << desk.prompt.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
