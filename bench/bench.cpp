@@ -1,6 +1,13 @@
-// Benchmarks of the data layer on a venue with years of data. Reports each
-// measure as a ratio against the same work done directly on the engine.
-//   cmake --build build --target bench && build/bench [data-file]
+// Benchmarks of the data layer on a venue with years of data, on both
+// engines. Each measure is reported as a ratio against the same statements
+// run directly on the engine: the sqlite3 API for the data file, bare libpq
+// for the server.
+//   cmake --build build --target bench && build/bench [--file-only] [--server CONNINFO]
+// The data file is built once beside the program; the server's databases
+// are imported from it (into a server of the benchmark's own, started with
+// tools/pgcluster.sh in build/bench-server, durable and on 127.0.0.1,
+// unless --server names one whose user may make databases).
+#include "core/admin/ServerMove.h"
 #include "core/bills/Bills.h"
 #include "core/bookings/Booking.h"
 #include "core/config/Options.h"
@@ -12,6 +19,7 @@
 #include "core/data/PublicFunction.h"
 #include "core/data/Query.h"
 #include "core/data/Schema.h"
+#include "core/data/ServerEngine.h"
 #include "core/data/ShareDM.h"
 #include "core/finance/GetPays.h"
 #include "core/finance/Ledger.h"
@@ -21,20 +29,27 @@
 #include "core/rooms/RoomTask.h"
 #include "gui/widgets/QueryModel.h"
 
-#include <QTemporaryDir>
-
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <libpq-fe.h>
 #include <random>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace velbrisk;
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 namespace {
 
@@ -42,16 +57,20 @@ constexpr int kRooms = 1000;
 constexpr int kBills = 300000;
 constexpr int kMoney = 1000000;
 constexpr int kCosts = 1000000;
+constexpr int kBookings = 10000;
 const QDate kFirstDay(2024, 1, 1);
 constexpr int kDays = 1096;  // three years
+constexpr int kAccounts = 50;  // money accounts 2 .. 51, bank and cash alternating
+
+double msSince(Steady::time_point a) { return std::chrono::duration<double, std::milli>(Steady::now() - a).count(); }
 
 double medianMs(int reps, const std::function<void()>& fn)
 {
     std::vector<double> t;
     for (int i = 0; i < reps; ++i) {
-        const auto a = Clock::now();
+        const auto a = Steady::now();
         fn();
-        t.push_back(std::chrono::duration<double, std::milli>(Clock::now() - a).count());
+        t.push_back(msSince(a));
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
@@ -59,7 +78,7 @@ double medianMs(int reps, const std::function<void()>& fn)
 
 QString day(int i) { return kFirstDay.addDays(i % kDays).toString(QStringLiteral("yyyy-MM-dd")); }
 
-constexpr int kAccounts = 50;  // money accounts 2 .. 51, bank and cash alternating
+// ---------------------------------------------------------------- building
 
 // The money records i of [from, to) of the data set, with their accounts.
 void addMoney(Connection& c, int from, int to)
@@ -107,7 +126,8 @@ void buildRecent(const QString& path)
 
 void build(const QString& path)
 {
-    std::printf("building %s (1,000 rooms, 300,000 bills, 1,000,000 money records in 50 accounts, 1,000,000 consumption entries)...\n",
+    std::printf("building %s (1,000 rooms, 300,000 bills, 1,000,000 money records in 50 accounts, 1,000,000 consumption "
+                "entries, 10,000 bookings)...\n",
                 qPrintable(path));
     Connection c;
     c.create(path);
@@ -159,24 +179,133 @@ void build(const QString& path)
             st.step();
         }
     }
+    {
+        Statement ins = c.prepareEngine(QStringLiteral("INSERT INTO Book (BookRoom, BookBeginTime, BookEndTime) VALUES (?, ?, ?)"));
+        for (int i = 0; i < kBookings; ++i) {
+            const QDateTime b(kFirstDay.addDays(i % kDays), QTime(8 + i % 12, 0));
+            ins.reset();
+            ins.bind(1, QStringLiteral("场地%1").arg(i % kRooms + 1, 4, 10, QLatin1Char('0')));
+            ins.bind(2, b);
+            ins.bind(3, b.addSecs(3600 * (1 + i % 30)));
+            ins.step();
+        }
+    }
     c.commit();
     c.execEngine(QStringLiteral("ANALYZE"));
 }
 
-// Steps every row of engine SQL, reading each column as the layer would.
-// The engine as a program would use it directly: each statement prepared,
-// run and finalised.
-int engineRows(Connection& c, const QString& sql, int limit = -1)
+// 100,000 receivables and payables settled by 300,000 money records.
+void buildGetPays(const QString& path)
 {
-    Statement st(c.handle(), sql);
-    int n = 0;
-    while ((limit < 0 || n < limit) && st.step()) {
-        for (int i = 0; i < st.columnCount(); ++i)
-            st.column(i);
-        ++n;
+    Connection g;
+    g.create(path);
+    createSchema(g);
+    g.begin();
+    Statement gp = g.prepareEngine(QStringLiteral(
+        "INSERT INTO GetPay (GetPayTime, GetPayUser, GetPayKind, GetPaySum, GetPaySum2, GetPaySum3, GetPayReason, GetPayRemark, "
+        "GetPayMan, GetPayPower) VALUES (?, ?, ?, ?, ?, ?, '销售收入', '', '', '')"));
+    for (int i = 0; i < 100000; ++i) {
+        gp.reset();
+        gp.bind(1, kFirstDay.addDays(i * kDays / 100000));
+        gp.bind(2, QStringLiteral("客户%1").arg(i % 2000));
+        gp.bind(3, i % 2 ? QStringLiteral("应付") : QStringLiteral("应收"));
+        gp.bind(4, 300.0);
+        gp.bind(5, 150.0);
+        gp.bind(6, 150.0);
+        gp.step();
     }
-    return n;
+    Statement m = g.prepareEngine(QStringLiteral(
+        "INSERT INTO MoneyTable (MoneyKind, MoneyGetPay, MoneyAccount, MoneyCreateTime, MoneySum) VALUES ('财务收入', ?, 2, ?, 50)"));
+    for (int i = 0; i < 300000; ++i) {
+        m.reset();
+        m.bind(1, 2 + i / 3);
+        m.bind(2, kFirstDay.addDays(i * kDays / 300000));
+        m.step();
+    }
+    g.commit();
+    g.execEngine(QStringLiteral("ANALYZE"));
 }
+
+// ---------------------------------------------------------------- the bare engines
+
+// The engine as a program without our layer would use it: each statement
+// prepared, run and finalised, every column of every row read.
+class Bare {
+public:
+    virtual ~Bare() = default;
+    virtual int rows(const QString& engineSql, int limit = -1) = 0;
+    virtual void exec(const QString& engineSql) = 0;
+    virtual EngineKind kind() const = 0;
+};
+
+class BareFile final : public Bare {
+public:
+    explicit BareFile(const QString& path)
+    {
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_key(m_db, Connection::kPassword, int(std::strlen(Connection::kPassword)));
+        sqlite3_busy_timeout(m_db, 5000);
+        sqlite3_exec(m_db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+    }
+    ~BareFile() override { sqlite3_close_v2(m_db); }
+    int rows(const QString& sql, int limit) override
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &st, nullptr) != SQLITE_OK) {
+            std::printf("bare sqlite: %s\n", sqlite3_errmsg(m_db));
+            return 0;
+        }
+        int n = 0;
+        while ((limit < 0 || n < limit) && sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER: sqlite3_column_int64(st, i); break;
+                case SQLITE_FLOAT: sqlite3_column_double(st, i); break;
+                default: sqlite3_column_text(st, i); break;
+                }
+            ++n;
+        }
+        sqlite3_finalize(st);
+        return n;
+    }
+    void exec(const QString& sql) override { sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr); }
+    EngineKind kind() const override { return EngineKind::File; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class BarePg final : public Bare {
+public:
+    explicit BarePg(const ServerAddress& a) : m_c(PQconnectdb(a.conninfo().toUtf8().constData()))
+    {
+        PQclear(PQexec(m_c, "SET DateStyle = 'ISO, YMD'; SET extra_float_digits = 1"));
+    }
+    ~BarePg() override { PQfinish(m_c); }
+    int rows(const QString& sql, int limit) override
+    {
+        const QString s = limit < 0 ? sql : QStringLiteral("SELECT * FROM (%1) AS t LIMIT %2").arg(sql).arg(limit);
+        PGresult* r = PQexec(m_c, s.toUtf8().constData());
+        if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+            std::printf("bare libpq: %s\n", PQresultErrorMessage(r));
+        const int n = PQntuples(r);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < PQnfields(r); ++j) {
+                PQgetvalue(r, i, j);
+                PQgetlength(r, i, j);
+            }
+        PQclear(r);
+        return n;
+    }
+    void exec(const QString& sql) override { PQclear(PQexec(m_c, sql.toUtf8().constData())); }
+    EngineKind kind() const override { return EngineKind::Server; }
+
+private:
+    PGconn* m_c;
+};
+
+// ---------------------------------------------------------------- the measures
 
 int layerRows(Connection& c, const QString& jet)
 {
@@ -189,21 +318,86 @@ int layerRows(Connection& c, const QString& jet)
 
 void row(const char* what, double layer, double engine)
 {
-    std::printf("| %-46s | %9.3f ms | %9.3f ms | %5.2f |\n", what, layer, engine, engine > 0 ? layer / engine : 0.0);
+    std::printf("| %-56s | %9.3f ms | %9.3f ms | %5.2f |\n", what, layer, engine, engine > 0 ? layer / engine : 0.0);
+    std::fflush(stdout);
 }
 
-}  // namespace
+// Where one engine's copy of the data set is.
+struct Store {
+    EngineKind kind;
+    QString file;           // the data file, or the server's database name
+    ServerAddress server;   // the venue's database on the server
+    ServerAddress recent;   // the ledger without history
+    ServerAddress getPays;  // the receivables
+    QString recentFile, getPayFile;
 
-int main(int argc, char** argv)
+    void connect(Connection& c, const QString& which = QString()) const
+    {
+        if (kind == EngineKind::File) {
+            c.open(which.isEmpty() ? file : which);
+            return;
+        }
+        c.openServer(which == QLatin1String("recent") ? recent : which == QLatin1String("getpay") ? getPays : server);
+    }
+    std::unique_ptr<Bare> bare(const QString& which = QString()) const
+    {
+        if (kind == EngineKind::File)
+            return std::make_unique<BareFile>(which.isEmpty() ? file : which == QLatin1String("getpay") ? getPayFile : recentFile);
+        return std::make_unique<BarePg>(which == QLatin1String("getpay") ? getPays : which == QLatin1String("recent") ? recent : server);
+    }
+    void connect(TShareDataModule& dm) const
+    {
+        if (kind == EngineKind::File) {
+            dm.setConnectionString(BuildConnectionString(file, QString::fromLatin1(Connection::kPassword)));
+            dm.connect();
+        } else {
+            dm.connectServer(server);
+        }
+    }
+};
+
+QString countOf(const QString& sql) { return QStringLiteral("SELECT COUNT(*) FROM (%1) AS t").arg(sql); }
+
+// Checkouts of one desk, as fast as it can, on its own room: each one's time.
+std::vector<double> deskCheckouts(const Store& store, int room, int count, const Options& options, const QDateTime& when)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                  : QApplication::applicationDirPath() + QStringLiteral("/bench-venue.mdb");
-    if (!QFileInfo::exists(path))
-        build(path);
+    TShareDataModule dm;
+    store.connect(dm);
+    RoomTasks tasks(dm, options);
+    std::vector<double> t;
+    for (int i = 0; i < count; ++i) {
+        dm.ADOConnection1.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = %1").arg(room));
+        const auto a = Steady::now();
+        const SaveResult r = tasks.checkout({room, QStringLiteral("40.00"), QStringLiteral("12.50"), QStringLiteral("52.50"), when});
+        t.push_back(msSince(a));
+        if (!r.saved) {
+            std::printf("checkout refused: %s\n", qPrintable(r.message));
+            return {};
+        }
+    }
+    return t;
+}
+
+// The data set as it was: the bills and records the checkouts added go.
+void removeCheckouts(Connection& c, const QString& billDay)
+{
+    c.execEngine(QStringLiteral("DELETE FROM MoneyTable WHERE MoneyRemark LIKE '对应单据：%1%%' OR MoneyRemark = 'x'").arg(billDay));
+    c.execEngine(QStringLiteral("DELETE FROM Bill WHERE (BillSerial >= '%1' AND BillSerial < '%1:' AND BillIndex > %2) "
+                                "OR BillSerial LIKE '%1X%%'")
+                     .arg(billDay)
+                     .arg(kBills + 1));
+}
+
+void measure(const Store& store)
+{
+    const EngineKind kind = store.kind;
+    const bool server = kind == EngineKind::Server;
+    std::printf("\n%s\n\n| measure | through our layer | directly on the engine | ratio |\n|---|---|---|---|\n",
+                server ? "Database server (PostgreSQL on 127.0.0.1, against bare libpq)" : "Data file (SQLCipher, against the sqlite3 API)");
     Connection c;
-    c.open(path);
+    store.connect(c);
+    std::unique_ptr<Bare> bare = store.bare();
+    auto eng = [&](const QString& jet) { return translateJet(jet, kind); };
 
     const QString d = day(500);
     const QString ledger = QStringLiteral(
@@ -217,168 +411,186 @@ int main(int argc, char** argv)
     const QString bills = QStringLiteral(
         "Select * From Bill Where (BillIndex > 1) And (BillCreateTime Between #%1# And #%2 23:59:59#) Order By BillIndex")
         .arg(mBegin.toString(Qt::ISODate), mBegin.addMonths(1).addDays(-1).toString(Qt::ISODate));
-    const QString wholeMoney = QStringLiteral("Select * From MoneyTable");
 
-    std::printf("\n| measure | through our layer | directly on the engine | ratio |\n|---|---|---|---|\n");
+    // Opening the whole money table to insert one row.
+    {
+        c.begin();
+        int n = 0;
+        const double layer = medianMs(200, [&] {
+            Query q(c);
+            q.setSql(QStringLiteral("Select * From MoneyTable"));
+            q.open();
+            q.insert();
+            q.setValue(QStringLiteral("MoneyKind"), QStringLiteral("财务收入"));
+            q.setValue(QStringLiteral("MoneyAccount"), 2);
+            q.setValue(QStringLiteral("MoneyCreateTime"), QDate(2026, 1, 5));
+            q.setValue(QStringLiteral("MoneySum"), 12.5);
+            q.setValue(QStringLiteral("MoneyRemark"), QStringLiteral("对应单据：260105%1").arg(++n));
+            q.post();
+        });
+        c.rollback();
+        bare->exec(QStringLiteral("BEGIN"));
+        const double engine = medianMs(200, [&] {
+            bare->rows(server ? QStringLiteral("SELECT * FROM MoneyTable ORDER BY MoneyIndex") : QStringLiteral("SELECT * FROM MoneyTable"), 1);
+            bare->exec(QStringLiteral("INSERT INTO MoneyTable (MoneyKind, MoneyAccount, MoneyCreateTime, MoneySum, MoneyRemark) "
+                                      "VALUES ('财务收入', 2, '2026-01-05 00:00:00', 12.5, '对应单据：260105%1')").arg(++n));
+        });
+        bare->exec(QStringLiteral("ROLLBACK"));
+        row("open \"Select * From MoneyTable\", insert one row", layer, engine);
+    }
 
-    // 1. Translation: translating + preparing vs preparing the engine text.
-    const QString ledgerEngine = translateJet(ledger);
-    const double tLayer = medianMs(2000, [&] { Statement s = c.prepareEngine(translateJet(ledger)); });
-    const double tEngine = medianMs(2000, [&] { Statement s(c.handle(), ledgerEngine); });
-    row("translate + prepare a day ledger query", tLayer, tEngine);
+    // A day ledger of the bank book and the balance before the day.
+    {
+        int rows = 0;
+        const double layer = medianMs(50, [&] { rows = layerRows(c, ledger); });
+        const double engine = medianMs(50, [&] { bare->rows(eng(ledger)); });
+        row(qPrintable(QStringLiteral("day ledger (%1 records)").arg(rows)), layer, engine);
+        row("balance before the day (sum of ~500,000 records)", medianMs(10, [&] { layerRows(c, balance); }),
+            medianMs(10, [&] { bare->rows(eng(balance)); }));
+        const double mLayer = medianMs(20, [&] { rows = layerRows(c, bills); });
+        row(qPrintable(QStringLiteral("a month's bill list (%1 bills)").arg(rows)), mLayer, medianMs(20, [&] { bare->rows(eng(bills)); }));
+    }
 
-    // 2. Opening the whole money table to insert one row.
-    c.begin();
-    int n = 0;
-    const double insLayer = medianMs(200, [&] {
-        Query q(c);
-        q.setSql(wholeMoney);
-        q.open();
-        q.insert();
-        q.setValue(QStringLiteral("MoneyKind"), QStringLiteral("财务收入"));
-        q.setValue(QStringLiteral("MoneyAccount"), 2);
-        q.setValue(QStringLiteral("MoneyCreateTime"), QDate(2026, 1, 5));
-        q.setValue(QStringLiteral("MoneySum"), 12.5);
-        q.setValue(QStringLiteral("MoneyRemark"), QStringLiteral("对应单据：260105%1").arg(++n));
-        q.post();
-    });
-    const double insEngine = medianMs(200, [&] {
-        Statement st(c.handle(), QStringLiteral(
-            "INSERT INTO MoneyTable (MoneyKind, MoneyAccount, MoneyCreateTime, MoneySum, MoneyRemark) VALUES (?, ?, ?, ?, ?)"));
-        st.bind(1, QStringLiteral("财务收入"));
-        st.bind(2, 2);
-        st.bind(3, QDate(2026, 1, 5));
-        st.bind(4, 12.5);
-        st.bind(5, QStringLiteral("对应单据：260105%1").arg(++n));
-        st.step();
-    });
-    c.rollback();
-    row("open \"Select * From MoneyTable\", insert one row", insLayer, insEngine);
+    // A lazy grid's first screen over the whole money table.
+    {
+        const QList<GridColumn> cols = {{QStringLiteral("MoneySerial"), QStringLiteral("编号")},
+                                        {QStringLiteral("MoneyCreateTime"), QStringLiteral("日期")},
+                                        {QStringLiteral("MoneySum"), QStringLiteral("金额"), 60, true, QStringLiteral("0.00")}};
+        int gridRows = 0;
+        const QString all = QStringLiteral("Select * From MoneyTable Order By MoneyIndex");
+        const double layer = medianMs(50, [&] {
+            Query q(c);
+            q.setSql(all);
+            q.open();
+            QueryModel model;
+            model.setColumns(cols);
+            model.setQuery(&q);
+            model.fetchMore(QModelIndex());
+            for (int r = 0; r < 40; ++r)
+                for (int col = 0; col < cols.size(); ++col)
+                    model.data(model.index(r, col));
+            gridRows = q.fetchedCount();
+        });
+        // The engine reads as many rows as the grid fetched for its first screen.
+        const double engine = medianMs(50, [&] { bare->rows(eng(all), gridRows); });
+        row(qPrintable(QStringLiteral("grid's first screen over 1,000,000 records (%1 rows read)").arg(gridRows)), layer, engine);
+    }
 
-    // 3. A day ledger of the bank book and the balance before the day.
-    int rows = 0;
-    const double dLayer = medianMs(50, [&] { rows = layerRows(c, ledger); });
-    const double dEngine = medianMs(50, [&] { engineRows(c, ledgerEngine); });
-    row(qPrintable(QStringLiteral("day ledger (%1 records)").arg(rows)), dLayer, dEngine);
-    const QString balanceEngine = translateJet(balance);
-    const double bLayer = medianMs(10, [&] { layerRows(c, balance); });
-    const double bEngine = medianMs(10, [&] { engineRows(c, balanceEngine); });
-    row("balance before the day (sum of ~500,000 records)", bLayer, bEngine);
-
-    // 4. A month's bills.
-    const QString billsEngine = translateJet(bills);
-    const double mLayer = medianMs(20, [&] { rows = layerRows(c, bills); });
-    const double mEngine = medianMs(20, [&] { engineRows(c, billsEngine); });
-    row(qPrintable(QStringLiteral("a month's bill list (%1 bills)").arg(rows)), mLayer, mEngine);
-
-    // 5. A lazy grid's first screen over the whole money table.
-    const QList<GridColumn> cols = {{QStringLiteral("MoneySerial"), QStringLiteral("编号")},
-                                    {QStringLiteral("MoneyCreateTime"), QStringLiteral("日期")},
-                                    {QStringLiteral("MoneySum"), QStringLiteral("金额"), 60, true, QStringLiteral("0.00")}};
-    int gridRows = 0;
-    const double gLayer = medianMs(50, [&] {
-        Query q(c);
-        q.setSql(QStringLiteral("Select * From MoneyTable Order By MoneyIndex"));
-        q.open();
-        QueryModel model;
-        model.setColumns(cols);
-        model.setQuery(&q);
-        model.fetchMore(QModelIndex());
-        for (int r = 0; r < 40; ++r)
-            for (int col = 0; col < cols.size(); ++col)
-                model.data(model.index(r, col));
-        gridRows = q.fetchedCount();
-    });
-    // The engine reads as many rows as the grid fetched for its first screen.
-    const double gEngine = medianMs(50, [&] {
-        engineRows(c, QStringLiteral("SELECT * FROM MoneyTable ORDER BY MoneyIndex"), gridRows);
-    });
-    row(qPrintable(QStringLiteral("grid's first screen over 1,000,000 records (%1 rows read)").arg(gridRows)), gLayer, gEngine);
-
-    // 6. Countdown ticks over 36 tiles of occupied rooms.
-    c.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用', RoomType = '计时收费', "
-                                "RoomBeginTime = '2026-01-01 08:00:00', RoomEndTime = '2099-01-01 00:00:00' WHERE RoomIndex BETWEEN 2 AND 37"));
     QTemporaryDir iniDir;
     const Options options(iniDir.path() + QStringLiteral("/Velbrisk.ini"), iniDir.path() + QLatin1Char('/'));
-    TileSlots tiles;
+    // Countdown ticks over 36 tiles of occupied rooms.
     {
-        Query board(c);
-        refreshBoard(board, tiles, QStringLiteral("所有房间"), QStringLiteral("按编号排"), 0, 36);
+        c.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用', RoomType = '计时收费', "
+                                    "RoomBeginTime = '2026-01-01 08:00:00', RoomEndTime = '2099-01-01 00:00:00' "
+                                    "WHERE RoomIndex BETWEEN 2 AND 37"));
+        TileSlots tiles;
+        {
+            Query board(c);
+            BoardPage page;
+            refreshBoard(board, tiles, QStringLiteral("所有房间"), QStringLiteral("按编号排"), 0, 36, &page);
+        }
+        Countdown countdown(c, options, nullptr);
+        const QDateTime now = QDateTime::currentDateTime();
+        const double quiet = medianMs(200, [&] { countdown.tick(tiles, now); });
+        std::printf("| %-56s | %9.3f ms | (no statement) |   -   |\n", "a quiet tick, 36 tiles (no room changes)", quiet);
+        const double turning = medianMs(50, [&] {
+            c.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = 2"));
+            tiles[0].state = QStringLiteral("占用");
+            tiles[0].end = now.addSecs(-5);
+            countdown.tick(tiles, now);
+        });
+        const double engine = medianMs(50, [&] {
+            bare->exec(QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = 2"));
+            bare->rows(QStringLiteral("SELECT * FROM Room WHERE RoomIndex = 2"));
+            bare->exec(QStringLiteral("UPDATE Room SET RoomState = '超时' WHERE RoomIndex = 2"));
+        });
+        row("a tick that turns one room overtime", turning, engine);
     }
-    Countdown countdown(c, options, nullptr);
-    const QDateTime now = QDateTime::currentDateTime();
-    const double quiet = medianMs(200, [&] { countdown.tick(tiles, now); });
-    std::printf("| %-46s | %9.3f ms | (no statement) |   -   |\n", "a quiet tick, 36 tiles (no room changes)", quiet);
-    const double turning = medianMs(50, [&] {
-        c.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = 2"));
-        tiles[0].state = QStringLiteral("占用");
-        tiles[0].end = now.addSecs(-5);
-        countdown.tick(tiles, now);
-    });
-    const double turningEngine = medianMs(50, [&] {
-        c.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = 2"));
-        engineRows(c, QStringLiteral("SELECT * FROM Room WHERE RoomIndex = 2"));
-        c.execEngine(QStringLiteral("UPDATE Room SET RoomState = '超时' WHERE RoomIndex = 2"));
-    });
-    row("a tick that turns one room overtime", turning, turningEngine);
 
-    // 7. One checkout (its own transaction) against the bare statements it needs.
-    TShareDataModule dm;
-    dm.setConnectionString(BuildConnectionString(path, QStringLiteral("DrunoMel")));
-    dm.connect();
-    RoomTasks tasks(dm, options, nullptr);
-    const QString occupy = QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = 2");
-    // A day of the data set, with its ~270 bills and ~900 money records: the
-    // numbers of the day are found as on any ordinary day.
+    // One checkout (its own transaction) against the bare statements it needs,
+    // taken in turns so that both meet the disk in the same mood.
     const QDateTime when(QDate::fromString(day(700), QStringLiteral("yyyy-MM-dd")), QTime(21, 0));
     const QString billDay = when.toString(QStringLiteral("yyMMdd"));
-    int settled = 0;
-    auto layerCheckout = [&] {
-        dm.ADOConnection1.execEngine(occupy);
-        settled += tasks.checkout({2, QStringLiteral("40.00"), QStringLiteral("12.50"), QStringLiteral("52.50"), when}).done;
-    };
-    int seq = 900;
-    auto engineCheckout = [&] {
-        Connection& e = dm.ADOConnection1;
-        e.execEngine(occupy);
-        e.begin();
-        engineRows(e, QStringLiteral("SELECT MAX(BillSerial) FROM Bill WHERE BillSerial >= '%1' AND BillSerial < '%1:'").arg(billDay));
-        engineRows(e, QStringLiteral("SELECT * FROM Room WHERE RoomIndex = 2"));
-        e.execEngine(QStringLiteral("INSERT INTO Bill (BillSerial, BillRoomName, BillTotalCost) VALUES ('%1X%2', '场地0001', 52.5)").arg(billDay).arg(++seq));
-        engineRows(e, QStringLiteral("SELECT MAX(MoneySerial) FROM MoneyTable WHERE MoneySerial >= 'SR%1' AND MoneySerial < 'SR%1:'").arg(billDay));
-        e.execEngine(QStringLiteral("INSERT INTO MoneyTable (MoneyKind, MoneyAccount, MoneySum, MoneyRemark) VALUES ('财务收入', 2, 52.5, 'x')"));
-        e.execEngine(QStringLiteral("UPDATE Cost SET CostBill = 5 WHERE CostBill = 0 AND CostRoom = '场地0001'"));
-        engineRows(e, QStringLiteral("SELECT * FROM Book WHERE BookRoom = '场地0001'"));
-        e.execEngine(QStringLiteral("UPDATE Room SET RoomState = '空闲', RoomOtherCost = 0 WHERE RoomIndex = 2"));
-        e.commit();
-    };
-    // Taken in turns, so that both meet the disk in the same mood.
-    std::vector<double> layerTimes, engineTimes;
-    for (int i = 0; i < 60; ++i) {
-        layerTimes.push_back(medianMs(1, layerCheckout));
-        engineTimes.push_back(medianMs(1, engineCheckout));
+    {
+        TShareDataModule dm;
+        store.connect(dm);
+        RoomTasks tasks(dm, options);
+        int settled = 0;
+        int seq = 900;
+        const QString lock = server ? QStringLiteral("; SELECT pg_advisory_xact_lock(1447380034)") : QString();
+        std::vector<double> layerTimes, engineTimes;
+        for (int i = 0; i < 60; ++i) {
+            layerTimes.push_back(medianMs(1, [&] {
+                dm.ADOConnection1.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = 2"));
+                settled += tasks.checkout({2, QStringLiteral("40.00"), QStringLiteral("12.50"), QStringLiteral("52.50"), when}).saved;
+            }));
+            engineTimes.push_back(medianMs(1, [&] {
+                bare->exec(QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = 2"));
+                bare->exec(server ? QStringLiteral("BEGIN") + lock : QStringLiteral("BEGIN IMMEDIATE"));
+                bare->rows(QStringLiteral("SELECT MAX(BillSerial) FROM Bill WHERE BillSerial >= '%1' AND BillSerial < '%1:'").arg(billDay));
+                bare->rows(QStringLiteral("SELECT * FROM Room WHERE RoomIndex = 2"));
+                bare->rows(QStringLiteral("INSERT INTO Bill (BillSerial, BillRoomName, BillTotalCost) VALUES ('%1X%2', '场地0001', 52.5)%3")
+                               .arg(billDay)
+                               .arg(++seq)
+                               .arg(server ? QStringLiteral(" RETURNING BillIndex") : QString()));
+                bare->rows(QStringLiteral("SELECT MAX(MoneySerial) FROM MoneyTable WHERE MoneySerial >= 'SR%1' AND MoneySerial < 'SR%1:'").arg(billDay));
+                bare->exec(QStringLiteral("INSERT INTO MoneyTable (MoneyKind, MoneyAccount, MoneySum, MoneyRemark) VALUES ('财务收入', 2, 52.5, 'x')"));
+                bare->exec(QStringLiteral("UPDATE Cost SET CostBill = 5 WHERE CostBill = 0 AND CostRoom = '场地0001'"));
+                bare->rows(QStringLiteral("SELECT * FROM Book WHERE BookRoom = '场地0001' LIMIT 1"));
+                bare->exec(QStringLiteral("UPDATE Room SET RoomState = '空闲', RoomOtherCost = 0 WHERE RoomIndex = 2"));
+                bare->exec(QStringLiteral("COMMIT"));
+            }));
+        }
+        if (settled != 60)
+            std::printf("checkout failed: %d of 60 settled\n", settled);
+        std::sort(layerTimes.begin(), layerTimes.end());
+        std::sort(engineTimes.begin(), engineTimes.end());
+        removeCheckouts(dm.ADOConnection1, billDay);
+        row("one checkout (bill, income, links, room)", layerTimes[layerTimes.size() / 2], engineTimes[engineTimes.size() / 2]);
     }
-    if (settled != 60) {
-        std::printf("checkout failed: %d of 60 settled\n", settled);
-        return 1;
-    }
-    std::sort(layerTimes.begin(), layerTimes.end());
-    std::sort(engineTimes.begin(), engineTimes.end());
-    const double checkoutLayer = layerTimes[layerTimes.size() / 2];
-    const double checkoutEngine = engineTimes[engineTimes.size() / 2];
-    // The benchmark leaves the data set as it found it.
-    dm.ADOConnection1.execEngine(QStringLiteral("DELETE FROM MoneyTable WHERE MoneyRemark LIKE '对应单据：%1%%' OR MoneyRemark = 'x'").arg(billDay));
-    dm.ADOConnection1.execEngine(QStringLiteral("DELETE FROM Bill WHERE BillSerial >= '%1' AND BillSerial < '%1:' AND BillIndex > %2 OR BillSerial LIKE '%1X%%'")
-                                     .arg(billDay)
-                                     .arg(kBills + 1));
-    row("one checkout (bill, income, links, room)", checkoutLayer, checkoutEngine);
 
-    // 8. The business reports over the bills.
+    // Three desks checking out at once, each on a room of its own: a process each.
+    {
+        constexpr int kDesks = 3, kEach = 100;
+        c.close();
+        int pipes[kDesks][2];
+        pid_t pids[kDesks];
+        for (int k = 0; k < kDesks; ++k) {
+            if (pipe(pipes[k]) != 0)
+                return;
+            pids[k] = fork();
+            if (pids[k] == 0) {
+                const std::vector<double> t = deskCheckouts(store, 3 + k, kEach, options, when);
+                const ssize_t w = write(pipes[k][1], t.data(), t.size() * sizeof(double));
+                _exit(w == ssize_t(kEach * sizeof(double)) ? 0 : 1);
+            }
+            close(pipes[k][1]);
+        }
+        std::vector<double> all;
+        for (int k = 0; k < kDesks; ++k) {
+            std::vector<double> t(kEach);
+            const ssize_t got = read(pipes[k][0], t.data(), t.size() * sizeof(double));
+            close(pipes[k][0]);
+            waitpid(pids[k], nullptr, 0);
+            if (got == ssize_t(kEach * sizeof(double)))
+                all.insert(all.end(), t.begin(), t.end());
+        }
+        std::sort(all.begin(), all.end());
+        store.connect(c);
+        removeCheckouts(c, billDay);
+        if (all.size() == size_t(kDesks * kEach))
+            std::printf("| %-56s | %9.3f ms | 99th percentile %.3f ms |   -   |\n", "checkout, three desks at once (median)",
+                        all[all.size() / 2], all[all.size() * 99 / 100]);
+        else
+            std::printf("three desks: only %zu of %d checkouts\n", all.size(), kDesks * kEach);
+    }
+
+    // The business reports over the bills.
     const QDate monthDay = QDate::fromString(day(500), QStringLiteral("yyyy-MM-dd"));
     const QString month = quickBillCondition(BillSpan::Month, monthDay);
     {
         const QString list = billListSql(month);
-        const QString listEngine = translateJet(list);
+        const QString listEngine = eng(list);
         const double layer = medianMs(20, [&] {
             Query q(c);
             q.setSql(list);
@@ -388,112 +600,79 @@ int main(int argc, char** argv)
             q.sum(QStringLiteral("BillTotalCost"));
         });
         const double engine = medianMs(20, [&] {
-            engineRows(c, listEngine, 257);
-            engineRows(c, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(listEngine));
-            engineRows(c, QStringLiteral("SELECT TOTAL(BillTotalCost) FROM (%1)").arg(listEngine));
+            bare->rows(listEngine, 257);
+            bare->rows(countOf(listEngine));
+            bare->rows(QStringLiteral("SELECT %1 FROM (%2) AS t").arg(sumOrZero(kind, QStringLiteral("BillTotalCost")), listEngine));
         });
         row("reports window: a month's bills, first screen and footers", layer, engine);
     }
     for (const auto& [what, condition] : {std::pair<const char*, QString>{"status report by room, a month", month},
                                           std::pair<const char*, QString>{"status report by room, all bills", QString()}}) {
         const QString sql = roomTotalsSql(condition);
-        const QString engineSql = translateJet(sql);
-        const double layer = medianMs(5, [&] { layerRows(c, sql); });
-        const double engine = medianMs(5, [&] { engineRows(c, engineSql); });
-        row(what, layer, engine);
+        row(what, medianMs(5, [&] { layerRows(c, sql); }), medianMs(5, [&] { bare->rows(eng(sql)); }));
     }
     {
         const QString sql = billChartSql(QStringLiteral("物品消费"), month);
-        const QString engineSql = translateJet(sql);
         const double layer = medianMs(10, [&] {
             Query q(c);
             q.setSql(sql);
             q.open();
             readChartPoints(q, QStringLiteral("CostReason"), QStringLiteral("TotalSum"));
         });
-        const double engine = medianMs(10, [&] { engineRows(c, engineSql, 20); });
-        row("business chart \"物品消费\", a month", layer, engine);
+        row("business chart \"物品消费\", a month", layer, medianMs(10, [&] { bare->rows(eng(sql), 20); }));
     }
     {
-        // The booking calendar over 10,000 bookings (added once to the data set).
-        Statement count(c.handle(), QStringLiteral("SELECT COUNT(*) FROM Book"));
-        count.step();
-        if (count.column(0).toInt() < 10000) {
-            c.begin();
-            Statement ins = c.prepareEngine(QStringLiteral("INSERT INTO Book (BookRoom, BookBeginTime, BookEndTime) VALUES (?, ?, ?)"));
-            for (int i = 0; i < 10000; ++i) {
-                const QDateTime b(kFirstDay.addDays(i % kDays), QTime(8 + i % 12, 0));
-                ins.reset();
-                ins.bind(1, QStringLiteral("场地%1").arg(i % kRooms + 1, 4, 10, QLatin1Char('0')));
-                ins.bind(2, b);
-                ins.bind(3, b.addSecs(3600 * (1 + i % 30)));
-                ins.step();
-            }
-            c.commit();
-        }
         const QDate first(monthDay.year(), monthDay.month(), 1);
-        const QString engineSql = QStringLiteral("SELECT * FROM Book WHERE BookIndex > 1 AND BookBeginTime < '%1' AND BookEndTime >= '%2 00:00:01'")
-                                      .arg(first.addMonths(1).toString(QStringLiteral("yyyy-MM-dd")), first.toString(QStringLiteral("yyyy-MM-dd")));
+        const QString sql = QStringLiteral("Select * From Book Where (BookIndex > 1) And (BookBeginTime < #%1#) And (BookEndTime >= #%2 0:00:01#)")
+                                .arg(first.addMonths(1).toString(QStringLiteral("yyyy-MM-dd")), first.toString(QStringLiteral("yyyy-MM-dd")));
         const double layer = medianMs(20, [&] {
             Query q(c);
             calendarMarks(q, monthDay);
         });
-        const double engine = medianMs(20, [&] { engineRows(c, engineSql); });
-        row("booking calendar, a day and its month (10,000 bookings)", layer, engine);
+        row("booking calendar, a day and its month (10,000 bookings)", layer, medianMs(20, [&] { bare->rows(eng(sql)); }));
     }
+    const QString books = QStringLiteral(" And ((AccountType = 1) Or (AccountType = 2))");
     {
-        // The finance window's full refresh: 15 tiles with balance and month
-        // figure, the day's four figures, the day ledger's first screen and
-        // footers. Over 1,000,000 records, and over a file holding only the
-        // last 10,000 of them: the refresh must not grow with history.
-        const QString recentPath = path + QStringLiteral(".recent");
-        if (!QFileInfo::exists(recentPath))
-            buildRecent(recentPath);
+        // The finance window's full refresh over 1,000,000 records, and over
+        // a store holding only the last 10,000 of them.
         Connection recent;
-        recent.open(recentPath);
+        store.connect(recent, server ? QStringLiteral("recent") : store.recentFile);
         const QDate d = kFirstDay.addDays(qint64(kMoney - 5000) * kDays / kMoney);
-        const QString all = QStringLiteral(" And ((AccountType = 1) Or (AccountType = 2))");
         auto refresh = [&](Connection& on) {
             Query q(on);
-            const TilePage page = loadTilePage(q, QString(), all, accountOrder(0, 0), 0, d);
-            daySummary(q, all, true, d);
+            TilePage page;
+            loadTilePage(q, QString(), books, accountOrder(0, 0), 0, d, &page);
+            DaySummary s;
+            daySummary(q, books, true, d, &s);
             Query ledgerQuery(on);
-            ledgerQuery.setSql(ledgerSql(all, d));
+            ledgerQuery.setSql(ledgerSql(books, d));
             ledgerQuery.open();
             ledgerQuery.fetchMore(40);
             ledgerQuery.prepareTotals({QStringLiteral("MoneyIn"), QStringLiteral("MoneyOut"), QStringLiteral("MoneySum")});
             ledgerQuery.recordCount();
             for (const char* f : {"MoneyIn", "MoneyOut", "MoneySum"})
                 ledgerQuery.sum(QString::fromLatin1(f));
-            return page.tiles.size();
         };
-        const double big = medianMs(20, [&] { refresh(c); });
-        const double small = medianMs(20, [&] { refresh(recent); });
-        row("finance refresh, 1,000,000 records vs 10,000", big, small);
-        // One tile's balance: the running totals against the design's sum
-        // over every record of the account up to the day.
-        const double totals = medianMs(20, [&] { moneySumThrough(c, {2}, d); });
-        const double design = medianMs(5, [&] {
-            engineRows(c, QStringLiteral("SELECT ROUND(SUM(MoneySum),2) FROM MoneyTable WHERE MoneyAccount = 2 "
-                                         "AND MoneyCreateTime <= '%1 00:00:00'").arg(d.toString(Qt::ISODate)));
-        });
-        row("one tile balance: running totals vs the records' sum", totals, design);
+        row("finance refresh, 1,000,000 records vs 10,000", medianMs(20, [&] { refresh(c); }), medianMs(20, [&] { refresh(recent); }));
+        row("one tile balance: running totals vs the records' sum", medianMs(20, [&] { moneySumThrough(c, {2}, d); }),
+            medianMs(5, [&] {
+                bare->rows(QStringLiteral("SELECT ROUND(SUM(MoneySum)%2,2) FROM MoneyTable WHERE MoneyAccount = 2 "
+                                          "AND MoneyCreateTime <= '%1 00:00:00'")
+                               .arg(d.toString(Qt::ISODate), server ? QStringLiteral("::numeric") : QString()));
+            }));
     }
     {
-        // The finance reports over 1,000,000 records in 50 accounts, against
-        // the same statements run on the bare engine (for the statement, the
-        // design's own: the opening summed over every record before the range).
-        const QString all = QStringLiteral(" And ((AccountType = 1) Or (AccountType = 2))");
         auto statement = [&](const QDate& from) {
             Query q(c);
-            return computeStatement(q, QString(), all, from, from.addMonths(1).addDays(-1)).size();
+            return computeStatement(q, QString(), books, from, from.addMonths(1).addDays(-1)).size();
         };
+        const QString num = server ? QStringLiteral("::numeric") : QString();
         auto engineStatement = [&](const QDate& from) {
             const QString s = toStoredDate(from), e = toStoredDate(from.addMonths(1).addDays(-1));
             for (int a = 2; a < 2 + kAccounts; ++a) {
-                engineRows(c, QStringLiteral("SELECT ROUND(SUM(MoneySum),2) FROM MoneyTable WHERE MoneyAccount = %1 AND MoneyCreateTime < '%2'").arg(a).arg(s));
-                engineRows(c, QStringLiteral("SELECT ROUND(SUM(MoneySum),2) FROM MoneyTable WHERE MoneyAccount = %1 AND MoneySum > 0 AND MoneyCreateTime BETWEEN '%2' AND '%3'").arg(a).arg(s, e));
-                engineRows(c, QStringLiteral("SELECT ROUND(ABS(SUM(MoneySum)),2) FROM MoneyTable WHERE MoneyAccount = %1 AND MoneySum < 0 AND MoneyCreateTime BETWEEN '%2' AND '%3'").arg(a).arg(s, e));
+                bare->rows(QStringLiteral("SELECT ROUND(SUM(MoneySum)%4,2) FROM MoneyTable WHERE MoneyAccount = %1 AND MoneyCreateTime < '%2'").arg(a).arg(s, QString(), num));
+                bare->rows(QStringLiteral("SELECT ROUND(SUM(MoneySum)%4,2) FROM MoneyTable WHERE MoneyAccount = %1 AND MoneySum > 0 AND MoneyCreateTime BETWEEN '%2' AND '%3'").arg(a).arg(s, e, num));
+                bare->rows(QStringLiteral("SELECT ROUND(ABS(SUM(MoneySum))%4,2) FROM MoneyTable WHERE MoneyAccount = %1 AND MoneySum < 0 AND MoneyCreateTime BETWEEN '%2' AND '%3'").arg(a).arg(s, e, num));
             }
         };
         const QDate firstMonth(2024, 2, 1), lastMonth(2026, 12, 1);
@@ -502,7 +681,6 @@ int main(int argc, char** argv)
         row("monthly statement, 50 accounts: 35th month vs 2nd", late, early);
         row("monthly statement, 35th month, vs the engine", late, medianMs(3, [&] { engineStatement(lastMonth); }));
 
-        // The daily summary of a year.
         MoneySearchInput year;
         year.span = true;
         year.from = QDate(2025, 1, 1);
@@ -517,26 +695,24 @@ int main(int argc, char** argv)
         const double summary = medianMs(3, [&] {
             Query q(c);
             bool days = false;
-            computeSummary(q, search, all, &days);
+            computeSummary(q, search, books, &days);
         });
         const double summaryEngine = medianMs(3, [&] {
-            engineRows(c, QStringLiteral("SELECT ROUND(SUM(AccountBase),2) FROM Account WHERE AccountIndex > 1 AND (AccountType = 1 OR AccountType = 2)"));
-            engineRows(c, QStringLiteral("SELECT ROUND(SUM(MoneySum),2) FROM Account, MoneyTable WHERE AccountIndex = MoneyAccount "
-                                         "AND (AccountType = 1 OR AccountType = 2) AND MoneyCreateTime < '2025-01-01 00:00:00'"));
-            engineRows(c, daysSql);
+            bare->rows(QStringLiteral("SELECT ROUND(SUM(AccountBase)%1,2) FROM Account WHERE AccountIndex > 1 AND (AccountType = 1 OR AccountType = 2)").arg(num));
+            bare->rows(QStringLiteral("SELECT ROUND(SUM(MoneySum)%1,2) FROM Account, MoneyTable WHERE AccountIndex = MoneyAccount "
+                                      "AND (AccountType = 1 OR AccountType = 2) AND MoneyCreateTime < '2025-01-01 00:00:00'").arg(num));
+            bare->rows(daysSql);
         });
         row("daily summary of a year", summary, summaryEngine);
 
-        // A money search by date span and customer text: the report grid's
-        // first screen, count and footers.
         MoneySearchInput find;
         find.span = true;
         find.from = QDate(2025, 3, 1);
         find.to = QDate(2025, 5, 31);
         find.customer = QStringLiteral("客户1");
         buildMoneySearch(find, &search);
-        const QString report = reportSql(all, search.MoneyCondition, 0);
-        const QString reportEngine = translateJet(report);
+        const QString report = reportSql(books, search.MoneyCondition, 0);
+        const QString reportEngine = eng(report);
         const double grid = medianMs(10, [&] {
             Query q(c);
             q.setSql(report);
@@ -548,17 +724,17 @@ int main(int argc, char** argv)
                 q.sum(QString::fromLatin1(f));
         });
         const double gridEngine = medianMs(10, [&] {
-            engineRows(c, reportEngine, 40);
-            engineRows(c, QStringLiteral("SELECT COUNT(*), TOTAL(MoneyIn), TOTAL(MoneyOut), TOTAL(MoneySum) FROM (%1)").arg(reportEngine));
+            bare->rows(reportEngine, 40);
+            bare->rows(QStringLiteral("SELECT COUNT(*), %2, %3, %4 FROM (%1) AS t")
+                           .arg(reportEngine, sumOrZero(kind, QStringLiteral("MoneyIn")), sumOrZero(kind, QStringLiteral("MoneyOut")),
+                                sumOrZero(kind, QStringLiteral("MoneySum"))));
         });
         row("money search, 3 months and a customer text", grid, gridEngine);
 
-        // Each analysis over that year.
         buildMoneySearch(year, &search);
         for (const CakeAnalysis& a : cakeAnalyses()) {
-            const QString chart = cakeChartSql(a, all, search.MoneyCondition, QString());
-            const QString table = cakeTableSql(a, all, search.MoneyCondition, QString());
-            const QString chartEngine = translateJet(chart), tableEngine = translateJet(table);
+            const QString chart = cakeChartSql(a, books, search.MoneyCondition, QString());
+            const QString table = cakeTableSql(a, books, search.MoneyCondition, QString());
             const double layer = medianMs(3, [&] {
                 Query q(c);
                 q.setSql(chart);
@@ -573,52 +749,21 @@ int main(int argc, char** argv)
                     q.sum(QString::fromLatin1(f));
             });
             const double engine = medianMs(3, [&] {
-                engineRows(c, chartEngine);
-                engineRows(c, tableEngine);
+                bare->rows(eng(chart));
+                bare->rows(eng(table));
             });
             row(qPrintable(QStringLiteral("analysis %1, a year").arg(QString::fromUtf8(a.caption))), layer, engine);
         }
     }
     {
-        // The receivable and payable lists over 100,000 records with 300,000
-        // settling money records (a file of their own).
-        const QString getPayPath = path + QStringLiteral(".getpay");
-        if (!QFileInfo::exists(getPayPath)) {
-            Connection g;
-            g.create(getPayPath);
-            createSchema(g);
-            g.begin();
-            Statement gp = g.prepareEngine(QStringLiteral(
-                "INSERT INTO GetPay (GetPayTime, GetPayUser, GetPayKind, GetPaySum, GetPaySum2, GetPaySum3, GetPayReason, GetPayRemark, GetPayMan, GetPayPower) "
-                "VALUES (?, ?, ?, ?, ?, ?, '销售收入', '', '', '')"));
-            for (int i = 0; i < 100000; ++i) {
-                gp.reset();
-                gp.bind(1, kFirstDay.addDays(i * kDays / 100000));
-                gp.bind(2, QStringLiteral("客户%1").arg(i % 2000));
-                gp.bind(3, i % 2 ? QStringLiteral("应付") : QStringLiteral("应收"));
-                gp.bind(4, 300.0);
-                gp.bind(5, 150.0);
-                gp.bind(6, 150.0);
-                gp.step();
-            }
-            Statement m = g.prepareEngine(QStringLiteral(
-                "INSERT INTO MoneyTable (MoneyKind, MoneyGetPay, MoneyAccount, MoneyCreateTime, MoneySum) VALUES ('财务收入', ?, 2, ?, 50)"));
-            for (int i = 0; i < 300000; ++i) {
-                m.reset();
-                m.bind(1, 2 + i / 3);
-                m.bind(2, kFirstDay.addDays(i * kDays / 300000));
-                m.step();
-            }
-            g.commit();
-            g.execEngine(QStringLiteral("ANALYZE"));
-        }
         Connection g;
-        g.open(getPayPath);
+        store.connect(g, server ? QStringLiteral("getpay") : store.getPayFile);
+        std::unique_ptr<Bare> gb = store.bare(QStringLiteral("getpay"));
         for (const auto& [what, view] : {std::pair<const char*, GetPayView>{"receivables by record (50,000)", GetPayView::Records},
                                          std::pair<const char*, GetPayView>{"receivables by customer", GetPayView::Customers},
                                          std::pair<const char*, GetPayView>{"receivables by date", GetPayView::Dates}}) {
             const QString sql = getPayListSql(QStringLiteral("应收"), QString(), view);
-            const QString engineSql = translateJet(sql);
+            const QString engineSql = eng(sql);
             const double layer = medianMs(5, [&] {
                 Query q(g);
                 q.setSql(sql);
@@ -634,19 +779,97 @@ int main(int argc, char** argv)
             });
             const double engine = medianMs(5, [&] {
                 if (view != GetPayView::Records) {
-                    engineRows(g, engineSql);
+                    gb->rows(engineSql);
                     return;
                 }
-                engineRows(g, engineSql, 40);
-                engineRows(g, QStringLiteral("SELECT COUNT(*), TOTAL(GetPaySum), TOTAL(GetPaySum2), TOTAL(GetPaySum3) FROM (%1)").arg(engineSql));
+                gb->rows(engineSql, 40);
+                gb->rows(QStringLiteral("SELECT COUNT(*), %2, %3, %4 FROM (%1) AS t")
+                             .arg(engineSql, sumOrZero(kind, QStringLiteral("GetPaySum")), sumOrZero(kind, QStringLiteral("GetPaySum2")),
+                                  sumOrZero(kind, QStringLiteral("GetPaySum3"))));
             });
             row(what, layer, engine);
         }
-        // A record's linked vouchers (three of 300,000).
         const QString linked = linkedVouchersSql(5000);
-        const QString linkedEngine = translateJet(linked);
-        row("a record's linked vouchers", medianMs(50, [&] { layerRows(g, linked); }), medianMs(50, [&] { engineRows(g, linkedEngine); }));
+        row("a record's linked vouchers", medianMs(50, [&] { layerRows(g, linked); }), medianMs(50, [&] { gb->rows(eng(linked)); }));
     }
+}
+
+// A server of the benchmark's own, kept between runs.
+ServerAddress ownServer(const QString& folder)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGCLUSTER_DURABLE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("PGCLUSTER_TCP"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("bash"), {QStringLiteral(VELBRISK_SOURCE_DIR "/tools/pgcluster.sh"), QStringLiteral("start"), folder});
+    p.waitForFinished(120000);
+    ServerAddress a = ServerAddress::parse(QString::fromUtf8(p.readAllStandardOutput()).trimmed());
+    a.host = QStringLiteral("127.0.0.1");  // the loopback, as a desk in the same room would reach it
+    return a;
+}
+
+// The database `name` on the server, imported from `file` unless it is there.
+ServerAddress serverCopy(const ServerAddress& cluster, const QString& name, const QString& file)
+{
+    ServerAddress a = cluster;
+    a.database = name;
+    Connection admin;
+    ServerAddress postgres = cluster;
+    postgres.database = QStringLiteral("postgres");
+    admin.openServer(postgres, QString(), false);
+    Statement st = admin.prepareEngine(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = ?1"));
+    st.bind(1, name);
+    st.step();
+    if (st.column(0).toInt() > 0)
+        return a;
+    st = Statement();
+    admin.execEngine(QStringLiteral("CREATE DATABASE %1").arg(name));
+    Connection s;
+    s.openServer(a, QString(), false);
+    QElapsedTimer clock;
+    clock.start();
+    const SaveResult r = importDataFile(s, file);
+    std::printf("imported %s into %s in %.1f s: %s\n", qPrintable(file), qPrintable(name), clock.elapsed() / 1000.0,
+                qPrintable(r.message.section(QLatin1Char('\n'), -1)));
+    s.execEngine(QStringLiteral("ANALYZE"));
+    return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bool fileOnly = false;
+    QString serverInfo;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--file-only"))
+            fileOnly = true;
+        else if (a == QLatin1String("--server") && i + 1 < argc)
+            serverInfo = QString::fromLocal8Bit(argv[++i]);
+    }
+    const QString dir = QApplication::applicationDirPath();
+    Store file{EngineKind::File, dir + QStringLiteral("/bench-venue.mdb")};
+    file.recentFile = file.file + QStringLiteral(".recent");
+    file.getPayFile = file.file + QStringLiteral(".getpay");
+    if (!QFileInfo::exists(file.file))
+        build(file.file);
+    if (!QFileInfo::exists(file.recentFile))
+        buildRecent(file.recentFile);
+    if (!QFileInfo::exists(file.getPayFile))
+        buildGetPays(file.getPayFile);
+    measure(file);
+    if (fileOnly)
+        return 0;
+    const ServerAddress cluster = serverInfo.isEmpty() ? ownServer(dir + QStringLiteral("/bench-server")) : ServerAddress::parse(serverInfo);
+    Store server{EngineKind::Server, QString()};
+    server.server = serverCopy(cluster, QStringLiteral("bench_venue"), file.file);
+    server.recent = serverCopy(cluster, QStringLiteral("bench_recent"), file.recentFile);
+    server.getPays = serverCopy(cluster, QStringLiteral("bench_getpay"), file.getPayFile);
+    measure(server);
     std::printf("\n");
     return 0;
 }

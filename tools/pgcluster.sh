@@ -4,7 +4,9 @@
 # the disk (a machine that crashes loses it), yet keeps every commit through
 # a crash of the server itself, which the fault tests cause.
 #   bash tools/pgcluster.sh start DIR [PORT]    makes (once) and starts it; prints its connection text
-#                                               (PGCLUSTER_PASSWORD=pw: the user postgres needs that password)
+#                                               (PGCLUSTER_PASSWORD=pw: the user postgres needs that password;
+#                                                PGCLUSTER_DURABLE=1: waits for the disk as a real server does;
+#                                                PGCLUSTER_TCP=1: listens on 127.0.0.1 too)
 #   bash tools/pgcluster.sh stop DIR [immediate] stops it (immediate: as a crash would)
 #   bash tools/pgcluster.sh restart DIR         starts it again after a stop
 #   bash tools/pgcluster.sh remove DIR          stops it and removes the folder
@@ -25,6 +27,12 @@ as_owner() {
   fi
 }
 port_of() { cat "$dir/port"; }
+settings() {
+  local listen="''" speed="-c fsync=off -c full_page_writes=off"
+  if [ -n "${PGCLUSTER_TCP:-}" ]; then listen="'127.0.0.1'"; fi
+  if [ -n "${PGCLUSTER_DURABLE:-}" ]; then speed=""; fi
+  echo "-c listen_addresses=$listen -k $dir -p $(port_of) $speed -c max_connections=200"
+}
 case "$cmd" in
   start)
     mkdir -p "$dir"
@@ -42,9 +50,7 @@ case "$cmd" in
         || { cat "$dir/initdb.log" >&2; exit 1; }
       rm -f "$dir/pwfile"
     fi
-    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses='' -k $dir -p $(port_of) -c fsync=off -c full_page_writes=off -c max_connections=200" \
-      start >/dev/null
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$(settings)" start >/dev/null
     echo "host=$dir port=$(port_of) user=postgres dbname=postgres sslmode=disable"
     ;;
   stop)
@@ -53,9 +59,7 @@ case "$cmd" in
     as_owner "$bin/pg_ctl" -D "$dir/data" -m "$mode" -w stop >/dev/null 2>&1 || true
     ;;
   restart)
-    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses='' -k $dir -p $(port_of) -c fsync=off -c full_page_writes=off -c max_connections=200" \
-      start >/dev/null
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$(settings)" start >/dev/null
     ;;
   remove)
     as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
