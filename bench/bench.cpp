@@ -14,6 +14,7 @@
 #include "core/data/ChartData.h"
 #include "core/data/Database.h"
 #include "core/data/DateText.h"
+#include "core/data/JetFunctions.h"
 #include "core/data/JetSql.h"
 #include "core/data/MoneyTotals.h"
 #include "core/data/PublicFunction.h"
@@ -246,6 +247,7 @@ public:
         sqlite3_key(m_db, Connection::kPassword, int(std::strlen(Connection::kPassword)));
         sqlite3_busy_timeout(m_db, 5000);
         sqlite3_exec(m_db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
+        registerJetFunctions(m_db);  // what the translated SQL calls
     }
     ~BareFile() override { sqlite3_close_v2(m_db); }
     int rows(const QString& sql, int limit) override
@@ -670,9 +672,10 @@ void measure(const Store& store)
         auto engineStatement = [&](const QDate& from) {
             const QString s = toStoredDate(from), e = toStoredDate(from.addMonths(1).addDays(-1));
             for (int a = 2; a < 2 + kAccounts; ++a) {
-                bare->rows(QStringLiteral("SELECT ROUND(SUM(MoneySum)%4,2) FROM MoneyTable WHERE MoneyAccount = %1 AND MoneyCreateTime < '%2'").arg(a).arg(s, QString(), num));
-                bare->rows(QStringLiteral("SELECT ROUND(SUM(MoneySum)%4,2) FROM MoneyTable WHERE MoneyAccount = %1 AND MoneySum > 0 AND MoneyCreateTime BETWEEN '%2' AND '%3'").arg(a).arg(s, e, num));
-                bare->rows(QStringLiteral("SELECT ROUND(ABS(SUM(MoneySum))%4,2) FROM MoneyTable WHERE MoneyAccount = %1 AND MoneySum < 0 AND MoneyCreateTime BETWEEN '%2' AND '%3'").arg(a).arg(s, e, num));
+                const QString acc = QString::number(a);
+                bare->rows(QStringLiteral("SELECT ROUND(SUM(MoneySum)%3,2) FROM MoneyTable WHERE MoneyAccount = %1 AND MoneyCreateTime < '%2'").arg(acc, s, num));
+                bare->rows(QStringLiteral("SELECT ROUND(SUM(MoneySum)%4,2) FROM MoneyTable WHERE MoneyAccount = %1 AND MoneySum > 0 AND MoneyCreateTime BETWEEN '%2' AND '%3'").arg(acc, s, e, num));
+                bare->rows(QStringLiteral("SELECT ROUND(ABS(SUM(MoneySum))%4,2) FROM MoneyTable WHERE MoneyAccount = %1 AND MoneySum < 0 AND MoneyCreateTime BETWEEN '%2' AND '%3'").arg(acc, s, e, num));
             }
         };
         const QDate firstMonth(2024, 2, 1), lastMonth(2026, 12, 1);

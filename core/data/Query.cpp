@@ -112,7 +112,9 @@ void Query::open()
         m_engineNames.push_back(raw);
         m_names.push_back(server ? spelledAsWritten(raw, m_jet) : raw);
         m_types.push_back(st.columnType(i));
-        m_index.insert(m_names.back().toLower(), i);
+        // A name that comes twice finds its first field, as Fields("name") does.
+        if (!m_index.contains(m_names.back().toLower()))
+            m_index.insert(m_names.back().toLower(), i);
     }
     m_stmt = std::move(st);
     m_state = State::Browse;

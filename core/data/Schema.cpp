@@ -92,7 +92,22 @@ const char* const kServerFunctions[] = {
     "$$ SELECT CAST(floor(EXTRACT(SECOND FROM t)) AS integer) $$",
     "CREATE OR REPLACE FUNCTION jet_right(s text, n integer) RETURNS text LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT right(s, greatest(n, 0)) $$",
+    // Mod of two amounts: their whole parts, as the data file takes them.
+    "CREATE OR REPLACE FUNCTION jet_mod(a double precision, b double precision) RETURNS double precision "
+    "LANGUAGE sql IMMUTABLE AS $$ SELECT (trunc(a)::bigint % trunc(b)::bigint)::double precision $$",
+    "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '%' AND oprleft = 'float8'::regtype "
+    "AND oprright = 'float8'::regtype) THEN CREATE OPERATOR % (LEFTARG = double precision, RIGHTARG = double precision, "
+    "FUNCTION = jet_mod); END IF; END $$",
 };
+
+// How many of those make a function.
+int serverFunctionCount()
+{
+    int n = 0;
+    for (const char* f : kServerFunctions)
+        n += QByteArray(f).startsWith("CREATE OR REPLACE FUNCTION");
+    return n;
+}
 
 int count(Connection& c, const QString& sql)
 {
@@ -250,7 +265,7 @@ void upgradeSchema(Connection& c)
     if (c.engine() == EngineKind::Server) {
         const int functions = count(c, QStringLiteral("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
                                                       "WHERE n.nspname = current_schema() AND p.proname LIKE 'jet\\_%'"));
-        if (functions < int(std::size(kServerFunctions))) {
+        if (functions < serverFunctionCount()) {
             Transaction tx(c);
             for (const char* f : kServerFunctions)
                 c.execEngine(QString::fromLatin1(f));

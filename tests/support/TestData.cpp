@@ -185,7 +185,7 @@ QString TestVenue::firstRow(const QString& jetSql, bool allColumns)
             return QString();
         QStringList cols;
         for (int i = 0; i < (allColumns ? q.fieldCount() : 1); ++i)
-            cols << q.str(q.fieldName(i));
+            cols << q.textAt(0, i);
         return cols.join(QLatin1Char('/'));
     } catch (const Failure& e) {
         ADD_FAILURE() << "query failed: " << jetSql.toStdString() << ": " << e.message().toStdString();

@@ -56,7 +56,7 @@ protected:
         for (q.first(); !q.eof(); q.next()) {
             QStringList cols;
             for (int i = 0; i < q.fieldCount(); ++i)
-                cols << q.str(q.fieldName(i));
+                cols << q.textAt(q.recNo(), i);
             out << cols.join(QLatin1Char(','));
         }
         return out.join(QLatin1Char('|'));
@@ -139,6 +139,21 @@ const JetCase kCases[] = {
     {"text_equality_ignores_case", "Select RoomName From Room Where RoomName = 'a1'", "A1"},
     {"group_by_date", "Select MoneyCreateTime, Count(MoneyIndex) As N From MoneyTable Group By MoneyCreateTime Order By MoneyCreateTime", "2026-01-04,1|2026-01-05,3|2026-01-06,1"},
     {"year_month_day", "Select Year(RoomBeginTime), Month(RoomBeginTime), Day(RoomBeginTime) From Room Where RoomIndex = 3", "2026,1,5"},
+    {"hour_minute_second", "Select Hour(RoomBeginTime), Minute(RoomBeginTime), Second(RoomBeginTime) From Room Where RoomIndex = 2", "9,30,0"},
+    {"like_ignores_case", "Select RoomName From Room Where RoomName Like 'a%' Order By RoomIndex", "A1"},
+    {"like_one_character", "Select RoomName From Room Where RoomName Like '_2' Order By RoomIndex", "b2"},
+    {"like_backslash_is_a_character", "Select Count(*) From Room Where 'x\\yz' Like 'x\\_z' And RoomIndex = 2", "1"},
+    {"is_null", "Select Count(*) From Room Where RoomEndTime Is Null And RoomIndex > 1", "3"},
+    {"is_not_null", "Select RoomName From Room Where RoomBeginTime Is Not Null And RoomIndex > 1 Order By RoomIndex", "A1|b2|O'Brien"},
+    {"empty_values_sort_first", "Select MoneySerial From MoneyTable Order By MoneySerial", "|SR26010401|SR26010501|SR26010601|ZC26010501"},
+    {"empty_values_sort_last_descending", "Select MoneySerial From MoneyTable Order By MoneySerial Desc", "ZC26010501|SR26010601|SR26010501|SR26010401|"},
+    {"string_functions", "Select Len(RoomName), Left(RoomName, 1), Right(RoomName, 3), Mid(RoomName, 2, 2), UCase(RoomName), LCase(RoomName) From Room Where RoomIndex = 4",
+     "7,O,ien,'B,O'BRIEN,o'brien"},
+    {"trim_functions", "Select Trim('  a  '), LTrim('  a'), RTrim('a  ') From Room Where RoomIndex = 2", "a,a,a"},
+    {"instr_from_a_start", "Select InStr(2, RoomName, 'B'), InStr(4, RoomName, 'B'), InStr(9, RoomName, 'B') From Room Where RoomIndex = 4", "3,0,0"},
+    {"mod", "Select RoomPrice Mod 7 From Room Where RoomIndex = 2", "6"},
+    {"abs_of_negative", "Select Abs(MoneySum) From MoneyTable Where MoneySerial = 'ZC26010501'", "5"},
+    {"count_distinct_rooms", "Select Count(*) From (Select Distinct BookRoom From Book Where BookIndex > 1)", "1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Jet, JetCases,
