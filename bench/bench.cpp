@@ -2,7 +2,7 @@
 // engines. Each measure is reported as a ratio against the same statements
 // run directly on the engine: the sqlite3 API for the data file, bare libpq
 // for the server.
-//   cmake --build build --target bench && build/bench [--file-only] [--server CONNINFO]
+//   cmake --build build --target bench && build/bench [--file-only | --server-only] [--only TEXT] [--server CONNINFO]
 // The data file is built once beside the program; the server's databases
 // are imported from it (into a server of the benchmark's own, started with
 // tools/pgcluster.sh in build/bench-server, durable and on 127.0.0.1,
@@ -62,6 +62,10 @@ constexpr int kBookings = 10000;
 const QDate kFirstDay(2024, 1, 1);
 constexpr int kDays = 1096;  // three years
 constexpr int kAccounts = 50;  // money accounts 2 .. 51, bank and cash alternating
+
+// --only TEXT: only the measures whose name holds TEXT.
+QString g_only;
+bool want(const char* what) { return g_only.isEmpty() || QString::fromUtf8(what).contains(g_only); }
 
 double msSince(Steady::time_point a) { return std::chrono::duration<double, std::milli>(Steady::now() - a).count(); }
 
@@ -415,7 +419,7 @@ void measure(const Store& store)
         .arg(mBegin.toString(Qt::ISODate), mBegin.addMonths(1).addDays(-1).toString(Qt::ISODate));
 
     // Opening the whole money table to insert one row.
-    {
+    if (want("insert one row")) {
         c.begin();
         int n = 0;
         const double layer = medianMs(200, [&] {
@@ -442,7 +446,7 @@ void measure(const Store& store)
     }
 
     // A day ledger of the bank book and the balance before the day.
-    {
+    if (want("day ledger") || want("balance before") || want("bill list")) {
         int rows = 0;
         const double layer = medianMs(50, [&] { rows = layerRows(c, ledger); });
         const double engine = medianMs(50, [&] { bare->rows(eng(ledger)); });
@@ -454,7 +458,7 @@ void measure(const Store& store)
     }
 
     // A lazy grid's first screen over the whole money table.
-    {
+    if (want("grid's first screen")) {
         const QList<GridColumn> cols = {{QStringLiteral("MoneySerial"), QStringLiteral("编号")},
                                         {QStringLiteral("MoneyCreateTime"), QStringLiteral("日期")},
                                         {QStringLiteral("MoneySum"), QStringLiteral("金额"), 60, true, QStringLiteral("0.00")}};
@@ -481,7 +485,7 @@ void measure(const Store& store)
     QTemporaryDir iniDir;
     const Options options(iniDir.path() + QStringLiteral("/Velbrisk.ini"), iniDir.path() + QLatin1Char('/'));
     // Countdown ticks over 36 tiles of occupied rooms.
-    {
+    if (want("tick")) {
         c.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用', RoomType = '计时收费', "
                                     "RoomBeginTime = '2026-01-01 08:00:00', RoomEndTime = '2099-01-01 00:00:00' "
                                     "WHERE RoomIndex BETWEEN 2 AND 37"));
@@ -513,13 +517,13 @@ void measure(const Store& store)
     // taken in turns so that both meet the disk in the same mood.
     const QDateTime when(QDate::fromString(day(700), QStringLiteral("yyyy-MM-dd")), QTime(21, 0));
     const QString billDay = when.toString(QStringLiteral("yyMMdd"));
-    {
+    if (want("one checkout")) {
         TShareDataModule dm;
         store.connect(dm);
         RoomTasks tasks(dm, options);
         int settled = 0;
         int seq = 900;
-        const QString lock = server ? QStringLiteral("; SELECT pg_advisory_xact_lock(1447380034)") : QString();
+        const QString lock = server ? QStringLiteral("; SELECT pg_advisory_xact_lock(1447382082)") : QString();
         std::vector<double> layerTimes, engineTimes;
         for (int i = 0; i < 60; ++i) {
             layerTimes.push_back(medianMs(1, [&] {
@@ -552,7 +556,7 @@ void measure(const Store& store)
     }
 
     // Three desks checking out at once, each on a room of its own: a process each.
-    {
+    if (want("three desks")) {
         constexpr int kDesks = 3, kEach = 100;
         c.close();
         int pipes[kDesks][2];
@@ -590,7 +594,7 @@ void measure(const Store& store)
     // The business reports over the bills.
     const QDate monthDay = QDate::fromString(day(500), QStringLiteral("yyyy-MM-dd"));
     const QString month = quickBillCondition(BillSpan::Month, monthDay);
-    {
+    if (want("reports window")) {
         const QString list = billListSql(month);
         const QString listEngine = eng(list);
         const double layer = medianMs(20, [&] {
@@ -610,10 +614,12 @@ void measure(const Store& store)
     }
     for (const auto& [what, condition] : {std::pair<const char*, QString>{"status report by room, a month", month},
                                           std::pair<const char*, QString>{"status report by room, all bills", QString()}}) {
+        if (!want(what))
+            continue;
         const QString sql = roomTotalsSql(condition);
         row(what, medianMs(5, [&] { layerRows(c, sql); }), medianMs(5, [&] { bare->rows(eng(sql)); }));
     }
-    {
+    if (want("business chart")) {
         const QString sql = billChartSql(QStringLiteral("物品消费"), month);
         const double layer = medianMs(10, [&] {
             Query q(c);
@@ -623,7 +629,7 @@ void measure(const Store& store)
         });
         row("business chart \"物品消费\", a month", layer, medianMs(10, [&] { bare->rows(eng(sql), 20); }));
     }
-    {
+    if (want("booking calendar")) {
         const QDate first(monthDay.year(), monthDay.month(), 1);
         const QString sql = QStringLiteral("Select * From Book Where (BookIndex > 1) And (BookBeginTime < #%1#) And (BookEndTime >= #%2 0:00:01#)")
                                 .arg(first.addMonths(1).toString(QStringLiteral("yyyy-MM-dd")), first.toString(QStringLiteral("yyyy-MM-dd")));
@@ -634,7 +640,7 @@ void measure(const Store& store)
         row("booking calendar, a day and its month (10,000 bookings)", layer, medianMs(20, [&] { bare->rows(eng(sql)); }));
     }
     const QString books = QStringLiteral(" And ((AccountType = 1) Or (AccountType = 2))");
-    {
+    if (want("finance refresh") || want("tile balance")) {
         // The finance window's full refresh over 1,000,000 records, and over
         // a store holding only the last 10,000 of them.
         Connection recent;
@@ -663,7 +669,7 @@ void measure(const Store& store)
                                .arg(d.toString(Qt::ISODate), server ? QStringLiteral("::numeric") : QString()));
             }));
     }
-    {
+    if (want("statement") || want("summary") || want("money search") || want("analysis")) {
         auto statement = [&](const QDate& from) {
             Query q(c);
             return computeStatement(q, QString(), books, from, from.addMonths(1).addDays(-1)).size();
@@ -758,7 +764,7 @@ void measure(const Store& store)
             row(qPrintable(QStringLiteral("analysis %1, a year").arg(QString::fromUtf8(a.caption))), layer, engine);
         }
     }
-    {
+    if (want("receivables") || want("linked")) {
         Connection g;
         store.connect(g, server ? QStringLiteral("getpay") : store.getPayFile);
         std::unique_ptr<Bare> gb = store.bare(QStringLiteral("getpay"));
@@ -846,11 +852,16 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bool fileOnly = false;
+    bool serverOnly = false;
     QString serverInfo;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--file-only"))
             fileOnly = true;
+        else if (a == QLatin1String("--server-only"))
+            serverOnly = true;
+        else if (a == QLatin1String("--only") && i + 1 < argc)
+            g_only = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--server") && i + 1 < argc)
             serverInfo = QString::fromLocal8Bit(argv[++i]);
     }
@@ -864,7 +875,8 @@ int main(int argc, char** argv)
         buildRecent(file.recentFile);
     if (!QFileInfo::exists(file.getPayFile))
         buildGetPays(file.getPayFile);
-    measure(file);
+    if (!serverOnly)
+        measure(file);
     if (fileOnly)
         return 0;
     const ServerAddress cluster = serverInfo.isEmpty() ? ownServer(dir + QStringLiteral("/bench-server")) : ServerAddress::parse(serverInfo);

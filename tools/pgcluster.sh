@@ -50,7 +50,9 @@ case "$cmd" in
         || { cat "$dir/initdb.log" >&2; exit 1; }
       rm -f "$dir/pwfile"
     fi
-    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$(settings)" start >/dev/null
+    if ! as_owner "$bin/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
+      as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$(settings)" start >/dev/null
+    fi
     echo "host=$dir port=$(port_of) user=postgres dbname=postgres sslmode=disable"
     ;;
   stop)

@@ -257,6 +257,17 @@ private:
         return def ? QStringLiteral(" ORDER BY %1").arg(QLatin1String(def->key)) : QString();
     }
 
+    static bool isKeyColumn(const QString& name)
+    {
+        static const QSet<QString> keys = [] {
+            QSet<QString> k;
+            for (const TableDef& t : schemaTables())
+                k.insert(QString::fromLatin1(t.key).toUpper());
+            return k;
+        }();
+        return keys.contains(name.toUpper());
+    }
+
     static bool aggregate(const QString& word)
     {
         return word == QLatin1String("COUNT") || word == QLatin1String("SUM") || word == QLatin1String("MAX")
@@ -323,9 +334,17 @@ private:
             int depth = 0;
             QString lastWord;
             bool any = false;
+            int words = 0;     // significant tokens of the item
+            bool keyOnly = false;  // the item is one of our keys, never empty
             auto close = [&](size_t at) {
                 if (!any)
                     return size_t(0);
+                if (keyOnly && (words == 1 || (words == 2 && (lastWord == QLatin1String("DESC") || lastWord == QLatin1String("ASC"))))) {
+                    any = false;
+                    words = 0;
+                    return size_t(0);
+                }
+                words = 0;
                 const QString nulls = lastWord == QLatin1String("DESC") ? QStringLiteral(" NULLS LAST")
                                                                         : QStringLiteral(" NULLS FIRST");
                 m_t.insert(m_t.begin() + qsizetype(at), Token{Tok::Other, nulls});
@@ -348,7 +367,10 @@ private:
                     break;
                 }
                 if (t.kind != Tok::Space) {
+                    if (!any)
+                        keyOnly = t.kind == Tok::Word && isKeyColumn(t.text);
                     any = true;
+                    ++words;
                     if (depth == 0)
                         lastWord = t.kind == Tok::Word ? upper(t) : QString();
                 }

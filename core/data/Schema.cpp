@@ -245,6 +245,40 @@ static const char* const kIndexes[] = {
     "CREATE INDEX ixGetPayUser ON GetPay(GetPayUser)",
 };
 
+namespace {
+
+// An index as the engine keeps it. Jet sorts empty values first, and so do
+// the server's indexes: its lists in either direction read them in order.
+QString indexSql(EngineKind engine, const char* definition)
+{
+    const QString sql = QString::fromLatin1(definition);
+    if (engine != EngineKind::Server)
+        return sql;
+    const qsizetype open = sql.indexOf(QLatin1Char('('));
+    QStringList columns;
+    int depth = 0;
+    QString current;
+    for (qsizetype i = open + 1; i < sql.size() - 1; ++i) {
+        const QChar ch = sql[i];
+        if (ch == QLatin1Char('('))
+            ++depth;
+        else if (ch == QLatin1Char(')'))
+            --depth;
+        if (ch == QLatin1Char(',') && depth == 0) {
+            columns << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += ch;
+    }
+    columns << current.trimmed();
+    for (QString& col : columns)
+        col += QStringLiteral(" NULLS FIRST");
+    return sql.left(open + 1) + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+}  // namespace
+
 void ensureIndexes(Connection& c)
 {
     // A store made by an earlier version gains the indexes it lacks, once.
@@ -256,7 +290,7 @@ void ensureIndexes(Connection& c)
         return;
     Transaction tx(c);
     for (const char* ix : kIndexes)
-        c.execEngine(QString::fromLatin1(ix).replace(QStringLiteral("CREATE INDEX "), QStringLiteral("CREATE INDEX IF NOT EXISTS ")));
+        c.execEngine(indexSql(c.engine(), ix).replace(QStringLiteral("CREATE INDEX "), QStringLiteral("CREATE INDEX IF NOT EXISTS ")));
     tx.commit();
 }
 
@@ -287,7 +321,7 @@ void createSchema(Connection& c)
     for (const TableDef& t : schemaTables())
         c.execEngine(createTableSql(engine, t, QStringLiteral("CREATE TABLE")));
     for (const char* ix : kIndexes)
-        c.execEngine(QString::fromLatin1(ix));
+        c.execEngine(indexSql(engine, ix));
 
     // Reserved rows: key 1 of these tables is never listed, so a venue's first
     // room, bill, booking, account and receivable get key 2.

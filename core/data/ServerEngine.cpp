@@ -58,8 +58,11 @@ constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4
               kNumeric = 1700, kTimestamp = 1114, kTimestampTz = 1184, kDate = 1082;
 // One lock of the database that every write transaction takes first.
 constexpr qint64 kWriteLock = 0x56454c42;  // "VELB"
-constexpr int kFirstBatch = 64;
-constexpr int kBatch = 256;
+// A list's rows come in batches that grow as it is read on: a lookup costs
+// a few rows, a screen one batch, a whole month a handful.
+constexpr int kFirstBatch = 16;
+constexpr int kNextBatch = 256;
+constexpr int kLargestBatch = 8192;
 constexpr size_t kMaxPrepared = 1000;
 
 QString lostMessage(const ServerLink& l)
@@ -578,11 +581,12 @@ public:
             return true;
         if (!m_full)
             return false;
-        const QByteArray fetch = "FETCH " + QByteArray::number(kBatch) + " FROM " + m_name;
+        m_batch = m_batch < kNextBatch ? kNextBatch : std::min(m_batch * 4, kLargestBatch);
+        const QByteArray fetch = "FETCH " + QByteArray::number(m_batch) + " FROM " + m_name;
         ServerLink& l = *m_link;
         m_result = m_onWriter ? runText(l, writer(l), false, fetch) : readerRun(l, fetch);
         m_row = 0;
-        m_full = PQntuples(m_result.get()) == kBatch;
+        m_full = PQntuples(m_result.get()) == m_batch;
         if (!m_full)
             finish();
         return m_row < PQntuples(m_result.get());
@@ -628,6 +632,7 @@ private:
     int m_row = -1;
     bool m_full = false;
     bool m_open = false;
+    int m_batch = kFirstBatch;
     int m_columns = 0;
     QStringList m_names;
     std::vector<FieldType> m_types;
