@@ -526,12 +526,12 @@ void measure(const Store& store)
         const QString lock = server ? QStringLiteral("; SELECT pg_advisory_xact_lock(1447382082)") : QString();
         std::vector<double> layerTimes, engineTimes;
         for (int i = 0; i < 60; ++i) {
+            dm.ADOConnection1.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = 2"));
             layerTimes.push_back(medianMs(1, [&] {
-                dm.ADOConnection1.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = 2"));
                 settled += tasks.checkout({2, QStringLiteral("40.00"), QStringLiteral("12.50"), QStringLiteral("52.50"), when}).saved;
             }));
+            bare->exec(QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = 2"));
             engineTimes.push_back(medianMs(1, [&] {
-                bare->exec(QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = 2"));
                 bare->exec(server ? QStringLiteral("BEGIN") + lock : QStringLiteral("BEGIN IMMEDIATE"));
                 bare->rows(QStringLiteral("SELECT MAX(BillSerial) FROM Bill WHERE BillSerial >= '%1' AND BillSerial < '%1:'").arg(billDay));
                 bare->rows(QStringLiteral("SELECT * FROM Room WHERE RoomIndex = 2"));

@@ -125,12 +125,24 @@ QHash<qint64, double> balances(Connection& c)
     return out;
 }
 
+// The tables a copy takes from its source: the twelve, and the later ones
+// the source has (the others keep the target's starting rows).
+QList<const TableDef*> copiedTables(Connection& source)
+{
+    QList<const TableDef*> out;
+    for (const TableDef& t : allTables())
+        if (out.size() < schemaTables().size() || hasTable(source, QLatin1String(t.name)))
+            out << &t;
+    return out;
+}
+
 // Compares what two stores hold; empty when they agree, else what differs.
-QString differences(Connection& a, Connection& b, qint64* rows, int* accounts)
+QString differences(Connection& a, Connection& b, const QList<const TableDef*>& tables, qint64* rows, int* accounts)
 {
     QStringList diff;
     *rows = 0;
-    for (const TableDef& t : schemaTables()) {
+    for (const TableDef* tp : tables) {
+        const TableDef& t = *tp;
         const qint64 na = countRows(a, t), nb = countRows(b, t);
         if (na != nb)
             diff << QStringLiteral("数据表 %1：%2 条与 %3 条").arg(QLatin1String(t.name)).arg(na).arg(nb);
@@ -147,10 +159,10 @@ QString differences(Connection& a, Connection& b, qint64* rows, int* accounts)
     return diff.join(QLatin1Char('\n'));
 }
 
-void deleteAllRows(Connection& c)
+void deleteAllRows(Connection& c, const QList<const TableDef*>& tables)
 {
-    for (const TableDef& t : schemaTables())
-        c.execEngine(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t.name)));
+    for (const TableDef* t : tables)
+        c.execEngine(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t->name)));
 }
 
 // The lists of this connection let go of their reads first, so that nothing
@@ -160,10 +172,10 @@ void releaseReads(Connection& c)
     c.parkAllReaders();
 }
 
-QString copiedMessage(qint64 rows, int accounts)
+QString copiedMessage(int tables, qint64 rows, int accounts)
 {
     return QStringLiteral("共复制 %1 个数据表的 %2 条记录，两边各数据表的记录数和 %3 个帐户的余额都一致。")
-        .arg(schemaTables().size())
+        .arg(tables)
         .arg(rows)
         .arg(accounts);
 }
@@ -210,25 +222,28 @@ SaveResult importDataFile(Connection& server, const QString& file, bool replace)
         releaseReads(server);
         qint64 rows = 0;
         int accounts = 0;
+        const QList<const TableDef*> tables = copiedTables(source);
         {
             Transaction tx(server);
             if (empty)
                 createSchema(server);
-            deleteAllRows(server);
+            else
+                upgradeSchema(server);
+            deleteAllRows(server, tables);
             for (const char* trigger : {"trMoneyInsert", "trMoneyDelete", "trMoneyUpdate"})
                 server.execEngine(QStringLiteral("DROP TRIGGER IF EXISTS %1 ON MoneyTable").arg(QLatin1String(trigger)));
-            for (const TableDef& t : schemaTables())
-                copyTable(source, server, t);
+            for (const TableDef* t : tables)
+                copyTable(source, server, *t);
             rebuildMoneyTotals(server);
             followKeys(server, keyCounters(source));
-            const QString diff = differences(source, server, &rows, &accounts);
+            const QString diff = differences(source, server, tables, &rows, &accounts);
             if (!diff.isEmpty())
                 return SaveResult::refused(QStringLiteral("导入后核对不一致，已全部撤销，数据库没有改变：\n") + diff);
             tx.commit();
         }
         server.moneyTotals() = {};
         return SaveResult::done(QStringLiteral("数据文件已导入数据库服务器 %1。\n").arg(server.serverAddress().describe())
-                                + copiedMessage(rows, accounts));
+                                + copiedMessage(int(tables.size()), rows, accounts));
     } catch (const Failure& e) {
         return SaveResult::refused(QStringLiteral("导入没有完成，数据库没有改变：") + e.message());
     }
@@ -244,6 +259,7 @@ SaveResult exportToDataFile(Connection& server, const QString& target)
     QString error;
     qint64 rows = 0;
     int accounts = 0;
+    int copied = 0;
     try {
         releaseReads(server);
         s->beginSnapshot();
@@ -254,16 +270,18 @@ SaveResult exportToDataFile(Connection& server, const QString& target)
         Connection copy;
         copy.create(temp);
         createSchema(copy);
+        const QList<const TableDef*> tables = copiedTables(server);
+        copied = int(tables.size());
         {
             Transaction tx(copy);
-            deleteAllRows(copy);
-            for (const TableDef& t : schemaTables())
-                copyTable(server, copy, t);
+            deleteAllRows(copy, tables);
+            for (const TableDef* t : tables)
+                copyTable(server, copy, *t);
             rebuildMoneyTotals(copy);
             followKeys(copy, keyCounters(server));
             tx.commit();
         }
-        const QString diff = differences(server, copy, &rows, &accounts);
+        const QString diff = differences(server, copy, tables, &rows, &accounts);
         if (!diff.isEmpty())
             error = QStringLiteral("导出后核对不一致：\n") + diff;
     } catch (const Failure& e) {
@@ -279,7 +297,7 @@ SaveResult exportToDataFile(Connection& server, const QString& target)
     }
     for (const char* side : {"-wal", "-shm", "-journal"})
         QFile::remove(temp + QLatin1String(side));
-    return SaveResult::done(QStringLiteral("数据库服务器的数据已导出到数据文件 %1。\n").arg(target) + copiedMessage(rows, accounts));
+    return SaveResult::done(QStringLiteral("数据库服务器的数据已导出到数据文件 %1。\n").arg(target) + copiedMessage(copied, rows, accounts));
 }
 
 }  // namespace velbrisk

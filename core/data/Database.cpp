@@ -137,9 +137,10 @@ void Connection::open(const QString& path, const QString& password, bool checkTa
         f->setJournal(fileJournal(journal), path);
         if (checkTables) {
             try {
-                ensureIndexes(*this);
+                upgradeSchema(*this);
             } catch (const DbError&) {
-                // Busy with another workstation: the indexes come at a later start.
+                // Busy with another workstation: the later tables and the
+                // indexes come at a later start.
             }
             try {
                 ensureMoneyTotals(*this);

@@ -261,7 +261,7 @@ private:
     {
         static const QSet<QString> keys = [] {
             QSet<QString> k;
-            for (const TableDef& t : schemaTables())
+            for (const TableDef& t : allTables())
                 k.insert(QString::fromLatin1(t.key).toUpper());
             return k;
         }();

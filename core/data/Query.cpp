@@ -104,6 +104,8 @@ void Query::open()
     if (!m_c.isOpen())
         throw DbError(QStringLiteral("数据库尚未打开"));
     m_engineSql = m_c.translate(m_jet);
+    if (m_c.engine() == EngineKind::Server && m_c.transactionDepth() > 0 && openWholeTableLazily())
+        return;
     Statement st = m_c.openList(m_engineSql);
     const bool server = m_c.engine() == EngineKind::Server;
     const int n = st.columnCount();
@@ -136,6 +138,34 @@ void Query::open()
     // one row, not the table.
     fetchOne();
     settle();
+}
+
+bool Query::openWholeTableLazily()
+{
+    // A whole table of ours ("Select * From Bill") opened inside a write,
+    // most often to insert a row: its fields are known, and its rows are
+    // read from the server only when asked for. (A list outside a write
+    // reads its first row at once, so that a failure shows where it opens.)
+    static const QRegularExpression whole(QStringLiteral(R"(^\s*select\s+\*\s+from\s+([A-Za-z_]\w*)\s*;?\s*$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = whole.match(m_jet);
+    const TableDef* t = m.hasMatch() ? findTable(m.captured(1)) : nullptr;
+    if (!t)
+        return false;
+    auto add = [&](const char* name, FieldType type) {
+        m_names.push_back(QString::fromLatin1(name));
+        m_engineNames.push_back(QString::fromLatin1(name).toLower());
+        m_types.push_back(type);
+        m_index.insert(m_names.back().toLower(), int(m_names.size()) - 1);
+    };
+    add(t->key, FieldType::Integer);
+    for (const ColumnDef& c : t->columns)
+        add(c.name, fieldTypeOf(c.type));
+    m_table = QString::fromLatin1(t->name);
+    m_keyCol = 0;
+    m_state = State::Browse;
+    m_parked = true;  // the first fetch reads from the first row
+    return true;
 }
 
 int Query::execSql()

@@ -99,6 +99,7 @@ public:
 
 private:
     bool more() const { return m_stmt.valid() || m_parked; }
+    bool openWholeTableLazily();
     void settle();
     const std::vector<QVariant>& currentRow();
     int checkedField(const QString& field) const;

@@ -121,7 +121,9 @@ QHash<QString, qint64> keyCounters(Connection& c)
 {
     QHash<QString, qint64> out;
     if (c.engine() == EngineKind::Server) {
-        for (const TableDef& t : schemaTables()) {
+        for (const TableDef& t : allTables()) {
+            if (!hasTable(c, QLatin1String(t.name)))
+                continue;
             Statement st = c.prepareEngine(QStringLiteral("SELECT pg_sequence_last_value(pg_get_serial_sequence('%1', '%2'))")
                                                .arg(QString::fromLatin1(t.name).toLower(), QString::fromLatin1(t.key).toLower()));
             if (st.step() && !st.column(0).isNull())
@@ -137,7 +139,7 @@ QHash<QString, qint64> keyCounters(Connection& c)
 
 void followKeys(Connection& c, const QHash<QString, qint64>& counters)
 {
-    for (const TableDef& t : schemaTables()) {
+    for (const TableDef& t : allTables()) {
         const QString table = QString::fromLatin1(t.name).toLower();
         const qint64 counter = counters.value(table, 0);
         if (c.engine() == EngineKind::Server) {
@@ -200,9 +202,42 @@ const QList<TableDef>& schemaTables()
     return tables;
 }
 
+FieldType fieldTypeOf(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Integer: return FieldType::Integer;
+    case ColumnType::Number: return FieldType::Number;
+    case ColumnType::Text: return FieldType::Text;
+    case ColumnType::DateTime: return FieldType::DateTime;
+    case ColumnType::YesNo: return FieldType::YesNo;
+    }
+    return FieldType::Unknown;
+}
+
+const QList<TableDef>& laterTables()
+{
+    static const QList<TableDef> tables = {
+        {"RoomPriceRule", "RuleIndex",
+         {{"RuleRoom", I}, {"RuleDays", T}, {"RuleBegin", T}, {"RuleEnd", T}, {"RulePrice", N}}},
+        {"BillFeeLine", "FeeLineIndex",
+         {{"FeeLineBill", I}, {"FeeLineSpan", T}, {"FeeLineHours", I}, {"FeeLinePrice", N}, {"FeeLineSum", N}}},
+        // PayMethodAccount: the account a method's takings go to; -1 for the
+        // checkout account of the settings, 0 for a method not in use.
+        {"PayMethod", "PayMethodIndex", {{"PayMethodName", T}, {"PayMethodAccount", I}}},
+        {"BillPayment", "BillPaymentIndex", {{"BillPaymentBill", I}, {"BillPaymentMethod", T}, {"BillPaymentSum", N}}},
+    };
+    return tables;
+}
+
+const QList<TableDef>& allTables()
+{
+    static const QList<TableDef> tables = schemaTables() + laterTables();
+    return tables;
+}
+
 const TableDef* findTable(const QString& name)
 {
-    for (const TableDef& t : schemaTables())
+    for (const TableDef& t : allTables())
         if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
             return &t;
     return nullptr;
@@ -243,6 +278,11 @@ static const char* const kIndexes[] = {
     "CREATE INDEX ixPowerName ON Power(PowerName)",
     "CREATE INDEX ixGetPayKindTime ON GetPay(GetPayKind, GetPayTime)",
     "CREATE INDEX ixGetPayUser ON GetPay(GetPayUser)",
+    // The later tables'.
+    "CREATE INDEX ixRuleRoom ON RoomPriceRule(RuleRoom)",
+    "CREATE INDEX ixFeeLineBill ON BillFeeLine(FeeLineBill)",
+    "CREATE INDEX ixBillPaymentBill ON BillPayment(BillPaymentBill)",
+    "CREATE INDEX ixBillPaymentMethod ON BillPayment(BillPaymentMethod, BillPaymentBill)",
 };
 
 namespace {
@@ -294,8 +334,50 @@ void ensureIndexes(Connection& c)
     tx.commit();
 }
 
+bool hasTable(Connection& c, const QString& table)
+{
+    if (ServerSession* server = c.serverSession())
+        return server->tableNames().contains(table.toLower());
+    Statement st = c.prepareEngine(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?1)"));
+    st.bind(1, table);
+    st.step();
+    return st.column(0).toInt() > 0;
+}
+
+namespace {
+
+// The payment methods a venue starts with: cash into the checkout account
+// of the settings, the others not in use until an account is chosen.
+void addStartingPayMethods(Connection& c)
+{
+    c.execEngine(QStringLiteral("INSERT INTO PayMethod (PayMethodName, PayMethodAccount) VALUES ('现金', -1)"));
+    for (const char* name : {"微信支付", "支付宝", "银行卡"})
+        c.execEngine(QStringLiteral("INSERT INTO PayMethod (PayMethodName, PayMethodAccount) VALUES ('%1', 0)").arg(QString::fromUtf8(name)));
+}
+
+// Makes the later tables a store lacks, with their starting rows.
+void ensureLaterTables(Connection& c)
+{
+    QList<const TableDef*> missing;
+    for (const TableDef& t : laterTables())
+        if (!hasTable(c, QLatin1String(t.name)))
+            missing << &t;
+    if (missing.isEmpty())
+        return;
+    Transaction tx(c);
+    for (const TableDef* t : missing) {
+        c.execEngine(createTableSql(c.engine(), *t, QStringLiteral("CREATE TABLE")));
+        if (QLatin1String(t->name) == QLatin1String("PayMethod"))
+            addStartingPayMethods(c);
+    }
+    tx.commit();
+}
+
+}  // namespace
+
 void upgradeSchema(Connection& c)
 {
+    ensureLaterTables(c);
     if (c.engine() == EngineKind::Server) {
         const int functions = count(c, QStringLiteral("SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
                                                       "WHERE n.nspname = current_schema() AND p.proname LIKE 'jet\\_%'"));
@@ -318,10 +400,11 @@ void createSchema(Connection& c)
         for (const char* f : kServerFunctions)
             c.execEngine(QString::fromLatin1(f));
     }
-    for (const TableDef& t : schemaTables())
+    for (const TableDef& t : allTables())
         c.execEngine(createTableSql(engine, t, QStringLiteral("CREATE TABLE")));
     for (const char* ix : kIndexes)
         c.execEngine(indexSql(engine, ix));
+    addStartingPayMethods(c);
 
     // Reserved rows: key 1 of these tables is never listed, so a venue's first
     // room, bill, booking, account and receivable get key 2.
@@ -401,7 +484,7 @@ QString canonicalColumnName(const QString& name)
     static const QHash<QString, QString> names = [] {
         QHash<QString, QString> h;
         auto add = [&](const char* n) { h.insert(QString::fromLatin1(n).toLower(), QString::fromLatin1(n)); };
-        for (const TableDef& t : schemaTables()) {
+        for (const TableDef& t : allTables()) {
             add(t.name);
             add(t.key);
             for (const ColumnDef& col : t.columns)

@@ -1,6 +1,8 @@
 #pragma once
 // The twelve tables of the data file, their indexes and the rows a new venue
 // starts with.
+#include "core/data/Engine.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -22,7 +24,18 @@ struct TableDef {
     QList<ColumnDef> columns;  // key excluded
 };
 
+// The twelve tables every data file of ours holds.
 const QList<TableDef>& schemaTables();
+// Tables of later versions (time-slot prices, a bill's fee lines, payment
+// methods, a bill's payments): made when a store lacks them, at its first
+// open by this version; a store without them is still ours.
+const QList<TableDef>& laterTables();
+// Both, the twelve first.
+const QList<TableDef>& allTables();
+// Whether the open store holds the table.
+bool hasTable(Connection& c, const QString& table);
+// How a query sees a column of that type.
+FieldType fieldTypeOf(ColumnType type);
 const TableDef* findTable(const QString& name);  // case-insensitive
 // Key column of a table ("RoomIndex" for Room), empty for an unknown table.
 QString keyColumnOf(const QString& table);
@@ -35,7 +48,8 @@ void createSchema(Connection& c);
 // start after an update may take a few seconds on a large file).
 void ensureIndexes(Connection& c);
 // What an older database of ours gains at its first start with this
-// version: the indexes, and on a server the Jet functions its SQL calls.
+// version: the later tables, the indexes, and on a server the Jet functions
+// its SQL calls.
 void upgradeSchema(Connection& c);
 
 // The spelling of one of our columns (or tables) in any case: "moneysum" ->

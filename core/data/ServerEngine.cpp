@@ -61,7 +61,7 @@ constexpr qint64 kWriteLock = 0x56454c42;  // "VELB"
 // A list's rows come in batches that grow as it is read on: a lookup costs
 // a few rows, a screen one batch, a whole month a handful.
 constexpr int kFirstBatch = 16;
-constexpr int kNextBatch = 256;
+constexpr int kNextBatch = 512;
 constexpr int kLargestBatch = 8192;
 constexpr size_t kMaxPrepared = 1000;
 

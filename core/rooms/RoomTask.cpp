@@ -1,13 +1,17 @@
 #include "core/rooms/RoomTask.h"
 
+#include "core/data/JetFunctions.h"
 #include "core/data/JetSql.h"
 #include "core/data/MoneyRecord.h"
 #include "core/data/Numbering.h"
 #include "core/data/PublicFunction.h"
 #include "core/data/ShareDM.h"
 #include "core/data/Words.h"
+#include "core/rooms/RoomFee.h"
 
 #include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
 
 namespace velbrisk {
 
@@ -123,6 +127,46 @@ SaveResult RoomTasks::checkout(const CheckoutInput& in, CheckoutResult* out)
     const double roomFee = amountOf(in.roomFeeText);
     const double otherCost = amountOf(in.otherCostText);
     const double total = amountOf(in.totalText);
+    // The parts of the payment, each with its account (checked before
+    // anything is written, as the checkout account is).
+    struct Part {
+        QString method;
+        double amount;
+        int account;
+    };
+    QList<Part> parts;
+    if (!in.payments.isEmpty()) {
+        double paid = 0;
+        QList<PayMethod> methods;
+        const SaveResult read = attempt(m_dm.ADOQueryTemp, [&] {
+            methods = payMethodsInUse(m_dm.ADOQueryTemp);
+            return SaveResult::done();
+        });
+        if (!read.saved)
+            return SaveResult::refused(QStringLiteral("结帐没有完成，没有保存任何记录：") + read.message);
+        for (const PaymentPart& p : in.payments) {
+            if (p.amount < 0)
+                return SaveResult::refused(QStringLiteral("支付金额不能小于零，本次结帐没有保存任何记录。"));
+            auto m = std::find_if(methods.begin(), methods.end(), [&](const PayMethod& pm) { return pm.name == p.method; });
+            const int a = m == methods.end() ? 0 : payMethodAccount(*m, m_options);
+            const bool exists = a > 1 && attempt(m_dm.ADOQueryTemp, [&] {
+                                             QueryLease lease(m_dm.ADOQueryTemp);
+                                             return lease.open(QStringLiteral("Select * From Account Where AccountIndex = %1").arg(a)).isEmpty()
+                                                        ? SaveResult::refused(QString())
+                                                        : SaveResult::done();
+                                         }).saved;
+            if (!exists)
+                return SaveResult::refused(QStringLiteral("支付方式“%1”的入帐帐户设置有误，没有找到这个帐户。\n请先在“参数设置”中重新选择，本次结帐没有保存任何记录。")
+                                               .arg(p.method));
+            parts.append({p.method, p.amount, a});
+            paid += p.amount;
+        }
+        if (std::abs(jetRound(paid, 2) - jetRound(total, 2)) > 0.001)
+            return SaveResult::refused(QStringLiteral("各支付方式的金额合计（%1）与金额合计（%2）不一致，本次结帐没有保存任何记录。")
+                                           .arg(money2(paid), money2(total)));
+    } else {
+        parts.append({QStringLiteral("现金"), total, account});
+    }
     CheckoutResult done;
     Query& room = m_dm.ADOQueryTemp;
     Query& bill = m_dm.ADOQueryTemp2;
@@ -155,22 +199,36 @@ SaveResult RoomTasks::checkout(const CheckoutInput& in, CheckoutResult* out)
         done.billSerial = serial;
         bill.close();
 
-        MoneyRecord income;
-        income.kind = words::moneyIn();
-        income.serial = MakeMoneySerial(money, m_options, words::moneyIn(), in.now.date());
-        income.account = account;
-        income.user = QStringLiteral("消费顾客");
-        income.recordTime = in.now.date();
-        income.createTime = in.now.date();
-        income.in = total;
-        income.out = 0.0;
-        income.sum = total;
-        income.reason = QStringLiteral("销售收入");
-        income.man = QString();
-        income.type = QStringLiteral("现金");
-        income.token = QStringLiteral("收据");
-        income.remark = QStringLiteral("对应单据：") + serial;
-        insertMoneyRecord(money, income);
+        writeFeeLines(money, done.billIndex, in.feeLines);
+        for (const Part& part : parts) {
+            MoneyRecord income;
+            income.kind = words::moneyIn();
+            income.serial = MakeMoneySerial(money, m_options, words::moneyIn(), in.now.date());
+            income.account = part.account;
+            income.user = QStringLiteral("消费顾客");
+            income.recordTime = in.now.date();
+            income.createTime = in.now.date();
+            income.in = part.amount;
+            income.out = 0.0;
+            income.sum = part.amount;
+            income.reason = QStringLiteral("销售收入");
+            income.man = QString();
+            income.type = part.method;
+            income.token = QStringLiteral("收据");
+            income.remark = QStringLiteral("对应单据：") + serial;
+            insertMoneyRecord(money, income);
+        }
+        if (!in.payments.isEmpty()) {
+            QueryLease paymentLease(money);
+            paymentLease.open(QStringLiteral("Select * From BillPayment"));
+            for (const Part& part : parts) {
+                money.insert();
+                money.setValue(QStringLiteral("BillPaymentBill"), done.billIndex);
+                money.setValue(QStringLiteral("BillPaymentMethod"), part.method);
+                money.setValue(QStringLiteral("BillPaymentSum"), part.amount);
+                money.post();
+            }
+        }
 
         money.setSql(QStringLiteral("Update Cost Set CostBill = ") + QString::number(done.billIndex)
                      + QStringLiteral(" Where (CostBill = 0) And (CostRoom = ") + quoted(roomName) + QStringLiteral(")"));

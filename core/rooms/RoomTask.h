@@ -2,6 +2,8 @@
 // Starting, adjusting, cancelling and settling a room's timing task.
 #include "core/config/Options.h"
 #include "core/data/SaveResult.h"
+#include "core/rooms/PayMethods.h"
+#include "core/rooms/PriceRules.h"
 
 #include <QDateTime>
 #include <QString>
@@ -32,6 +34,13 @@ struct CheckoutInput {
     // Overtime charged: the task's actual end, the bill's end instead of the
     // planned one (the fee texts are already the actual length's).
     QDateTime actualEnd;
+    // Time-slot prices: the runs of hours the room fee is made of, kept with
+    // the bill (empty: the room's one price, nothing kept).
+    QList<FeeLine> feeLines;
+    // Several ways to pay: the parts of the total, each an income record in
+    // its method's account, kept with the bill. Empty: one income record
+    // into the checkout account, paid "现金", as always.
+    QList<PaymentPart> payments;
 };
 
 // Overtime of a task planned to end at `plannedEnd`, at `now`, in seconds;
@@ -61,10 +70,11 @@ public:
     // No bill, no money record; the task's values stay in the row.
     SaveResult cancel(int roomIndex);
 
-    // "埋单结帐", all or nothing: the bill, its income record, the link of the
-    // room's open consumption and the room's reset land together. The
-    // account of "AccountForBill" is checked before anything is written.
-    // `out` gets the bill written.
+    // "埋单结帐", all or nothing: the bill, its income record (or one a
+    // payment part), its fee lines, the link of the room's open consumption
+    // and the room's reset land together. The account of "AccountForBill"
+    // (and each method's) is checked before anything is written; parts that
+    // do not add up to the total are refused. `out` gets the bill written.
     SaveResult checkout(const CheckoutInput& in, CheckoutResult* out = nullptr);
 
     // Whether the room has any booking row (past or future).

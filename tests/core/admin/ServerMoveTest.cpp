@@ -20,7 +20,7 @@ namespace {
 QString everything(Connection& c)
 {
     QStringList out;
-    for (const TableDef& t : schemaTables()) {
+    for (const TableDef& t : allTables()) {
         Query q(c);
         q.setSql(QStringLiteral("Select * From %1 Order By %2").arg(QLatin1String(t.name), QLatin1String(t.key)));
         q.open();
