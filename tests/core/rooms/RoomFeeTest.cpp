@@ -1,3 +1,4 @@
+#include "core/rooms/PriceRules.h"
 #include "core/rooms/RoomFee.h"
 #include "tests/support/QtPrinters.h"
 
@@ -56,6 +57,78 @@ TEST(RoomFee, LinesAndClocks)
     EXPECT_EQ(roundedSeconds(kBegin, kBegin.addMSecs(1500)), 2);
     EXPECT_EQ(roundedSeconds(kBegin, kBegin.addMSecs(-1500)), -2);
     EXPECT_EQ(roundedSeconds(kBegin, kBegin.addMSecs(1499)), 1);
+}
+
+// ---- time-slot prices
+
+// A room at 40 an hour: evenings 60, late nights 80 to midnight, weekend
+// mornings 50, weekday early mornings 30 to half past seven.
+QList<PriceRule> venueRules()
+{
+    auto rule = [](const char* days, QTime b, QTime e, double price) {
+        PriceRule r;
+        r.days = QString::fromLatin1(days);
+        r.begin = b;
+        r.end = e;
+        r.price = price;
+        return r;
+    };
+    return {rule("1234567", QTime(18, 0), QTime(22, 0), 60), rule("1234567", QTime(22, 0), QTime(0, 0), 80),
+            rule("67", QTime(9, 0), QTime(12, 0), 50), rule("12345", QTime(6, 0), QTime(7, 30), 30)};
+}
+
+QDateTime at(int day, int h, int m) { return QDateTime(QDate(2026, 12, day), QTime(h, m)); }  // the 11th is a Friday
+
+struct TimedCase {
+    const char* name;
+    QDateTime begin, end;
+    bool withRules;
+    double fee;
+    const char* lines;  // "；" between lines
+};
+
+class TimedFees : public ::testing::TestWithParam<TimedCase> {};
+
+TEST_P(TimedFees, ChargeEachHourAtTheRuleOfItsStart)
+{
+    const TimedCase& c = GetParam();
+    const TimedFee f = hourlyFee(c.withRules ? venueRules() : QList<PriceRule>{}, 40, c.begin, c.end);
+    EXPECT_DOUBLE_EQ(f.fee, c.fee);
+    EXPECT_EQ(f.breakdown().replace(QLatin1Char('\n'), QStringLiteral("；")).toStdString(), c.lines);
+    if (!c.withRules) {
+        EXPECT_DOUBLE_EQ(f.fee, computeRoomFee(QStringLiteral("计时收费"), 40, c.begin, c.end).fee) << "as without rules";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RoomFee, TimedFees,
+    ::testing::Values(
+        TimedCase{"no_rules_is_the_fee_it_always_was", at(11, 10, 0), at(11, 13, 0).addSecs(1), false, 160, ""},
+        TimedCase{"rules_that_price_no_hour_change_nothing", at(11, 10, 0), at(11, 13, 0), true, 120, ""},
+        TimedCase{"into_the_evening", at(11, 17, 0), at(11, 21, 0), true, 220,
+                  "17:00-18:00 1小时×40元；18:00-21:00 3小时×60元"},
+        TimedCase{"across_midnight", at(11, 21, 0), at(12, 1, 30), true, 300,
+                  "21:00-22:00 1小时×60元；22:00-00:00 2小时×80元；00:00-02:00 2小时×40元"},
+        TimedCase{"into_a_weekday_and_a_rule_ending_mid_hour", at(13, 23, 0), at(14, 7, 30), true, 380,
+                  "23:00-00:00 1小时×80元；00:00-06:00 6小时×40元；06:00-08:00 2小时×30元"},
+        TimedCase{"hours_from_the_begin_not_the_clock", at(12, 9, 30), at(12, 12, 30), true, 150, "09:30-12:30 3小时×50元"},
+        TimedCase{"the_weekend_rule_not_on_a_friday", at(11, 9, 30), at(11, 12, 30), true, 120, ""},
+        TimedCase{"an_end_before_the_begin_counts_its_size", at(11, 21, 0), at(11, 19, 0), true, 120,
+                  "19:00-21:00 2小时×60元"},
+        TimedCase{"zero_length", at(11, 19, 0), at(11, 19, 0), true, 0, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RoomFee, RulesAndTheirDays)
+{
+    EXPECT_EQ(daysText(QStringLiteral("1234567")), QStringLiteral("每天"));
+    EXPECT_EQ(daysText(QStringLiteral("12345")), QStringLiteral("周一至周五"));
+    EXPECT_EQ(daysText(QStringLiteral("67")), QStringLiteral("周六、周日"));
+    EXPECT_EQ(daysText(QStringLiteral("1357")), QStringLiteral("周一、周三、周五、周日"));
+    EXPECT_EQ(venueRules()[1].describe(), QStringLiteral("每天 22:00-24:00"));
+    EXPECT_TRUE(venueRules()[1].covers(at(11, 23, 59)));
+    EXPECT_FALSE(venueRules()[1].covers(at(12, 0, 0))) << "to midnight, not past it";
+    EXPECT_TRUE(venueRules()[3].covers(at(11, 7, 29)));
+    EXPECT_FALSE(venueRules()[3].covers(at(11, 7, 30)));
 }
 
 }  // namespace

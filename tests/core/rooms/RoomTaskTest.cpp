@@ -175,6 +175,124 @@ TEST_P(Tasks, AFailingWriteInTheMiddleLeavesTheDataFileUnchanged)
     EXPECT_EQ(row(QStringLiteral("Select BillSerial From Bill Where BillIndex > 1")), QStringLiteral("260315001"));
 }
 
+// ---- time-slot prices and ways to pay
+
+TEST_P(Tasks, PriceRulesOfARoomNeverOverlap)
+{
+    Query q(v.db());
+    PriceRule evening;
+    evening.room = 2;
+    evening.begin = QTime(18, 0);
+    evening.end = QTime(22, 0);
+    int eveningIndex = 0;
+    const SaveResult saved = savePriceRule(q, evening, QStringLiteral("60"), &eveningIndex);
+    EXPECT_EQ(saved.message, QStringLiteral("时段价格新增成功"));
+    PriceRule late = evening;
+    late.days = QStringLiteral("6");
+    late.begin = QTime(21, 0);
+    late.end = QTime(23, 0);
+    const struct {
+        const char* what;
+        PriceRule rule;
+        const char* price;
+        const char* message;
+        const char* focus;
+    } refused[] = {
+        {"overlapping on a day", late, "80", "该时段与已有的时段价格“每天 18:00-22:00”重叠，请重新设置", "Begin"},
+        {"no day", [&] { PriceRule r = late; r.days.clear(); return r; }(), "80", "请至少选择一天", "Days"},
+        {"ending before it begins", [&] { PriceRule r = late; r.begin = QTime(23, 0); r.end = QTime(22, 0); return r; }(), "80",
+         "时段的结束时间必须晚于开始时间", "End"},
+        {"no amount", [&] { PriceRule r = late; r.begin = QTime(22, 0); return r; }(), "8o", "金额格式有误，请重新输入", "Price"},
+    };
+    for (const auto& c : refused) {
+        const SaveResult r = savePriceRule(q, c.rule, QString::fromLatin1(c.price));
+        EXPECT_FALSE(r.saved) << c.what;
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message)) << c.what;
+        EXPECT_EQ(r.focus, QString::fromLatin1(c.focus)) << c.what;
+    }
+    late.begin = QTime(22, 0);
+    late.end = QTime(0, 0);  // to midnight, touching the evening
+    EXPECT_TRUE(savePriceRule(q, late, QStringLiteral("80")).saved);
+    PriceRule otherRoom = evening;
+    otherRoom.room = 3;
+    EXPECT_TRUE(savePriceRule(q, otherRoom, QStringLiteral("70")).saved) << "another room's rules are its own";
+    evening.index = eveningIndex;
+    evening.end = QTime(22, 30);
+    EXPECT_FALSE(savePriceRule(q, evening, QStringLiteral("60")).saved) << "a change is checked too";
+    const QList<PriceRule> rules = loadPriceRules(q, 2);
+    ASSERT_EQ(rules.size(), 2);
+    EXPECT_EQ(rules[0].describe() + QLatin1Char('|') + rules[1].describe(), QStringLiteral("每天 18:00-22:00|周六 22:00-24:00"));
+    EXPECT_TRUE(deletePriceRule(q, eveningIndex).saved);
+    EXPECT_EQ(loadPriceRules(q, 2).size(), 1);
+}
+
+TEST_P(Tasks, CheckoutKeepsItsFeeLinesAndBooksEachPaymentPartInItsAccount)
+{
+    Query q(v.db());
+    v.exec(QStringLiteral("Insert Into Account (AccountName, AccountBase, AccountType, AccountPower) Values ('微信收款', 0, 2, '')"));
+    const QList<PayMethod> methods = loadPayMethods(q);
+    ASSERT_EQ(methods.size(), 4);
+    EXPECT_EQ(payMethodsInUse(q).size(), 1) << "a new venue pays as it always did";
+    ASSERT_TRUE(savePayMethod(q, methods[1].index, QStringLiteral("微信支付"), QStringLiteral("微信收款")).saved);
+    EXPECT_EQ(payMethodAccountText(q, loadPayMethods(q)[0], options), QStringLiteral("结帐帐户（银行存款）"));
+    EXPECT_EQ(savePayMethod(q, 0, QStringLiteral("微信支付"), QStringLiteral("不使用")).message, QStringLiteral("该支付方式已经存在，请改名"));
+
+    CheckoutInput in = settle();
+    EXPECT_TRUE(hourlyFee({}, 20, kNow.addSecs(-7200), kNow).lines.isEmpty()) << "one price: no lines";
+    PriceRule evening;
+    evening.begin = QTime(17, 0);
+    evening.end = QTime(0, 0);
+    evening.price = 25;
+    in.feeLines = hourlyFee({evening}, 20, QDateTime(QDate(2026, 3, 15), QTime(16, 0)), QDateTime(QDate(2026, 3, 15), QTime(18, 0))).lines;
+    ASSERT_EQ(in.feeLines.size(), 2);
+    in.roomFeeText = QStringLiteral("45.00");
+    in.totalText = QStringLiteral("57.50");
+    RoomTasks tasks(dm, options);
+    const QString before = snapshot();
+    in.payments = {{QStringLiteral("现金"), 20}, {QStringLiteral("微信支付"), 30}};
+    EXPECT_EQ(tasks.checkout(in).message,
+              QStringLiteral("各支付方式的金额合计（50.00）与金额合计（57.50）不一致，本次结帐没有保存任何记录。"));
+    in.payments = {{QStringLiteral("现金"), 27.5}, {QStringLiteral("支付宝"), 30}};
+    EXPECT_EQ(tasks.checkout(in).message,
+              QStringLiteral("支付方式“支付宝”的入帐帐户设置有误，没有找到这个帐户。\n请先在“参数设置”中重新选择，本次结帐没有保存任何记录。"));
+    EXPECT_EQ(snapshot(), before);
+
+    in.payments = {{QStringLiteral("现金"), 27.5}, {QStringLiteral("微信支付"), 30}};
+    CheckoutResult out;
+    const SaveResult r = tasks.checkout(in, &out);
+    ASSERT_TRUE(r.saved) << r.message.toStdString();
+    EXPECT_EQ(row(QStringLiteral("Select Count(*), Round(Sum(MoneySum),2) From MoneyTable Where MoneyRemark = '对应单据：260315001'")),
+              QStringLiteral("2/57.5"));
+    EXPECT_EQ(row(QStringLiteral("Select MoneyType, MoneyAccount, MoneySum From MoneyTable Where MoneyAccount = 2")),
+              QStringLiteral("现金/2/27.5"));
+    EXPECT_EQ(row(QStringLiteral("Select MoneyType, MoneySum From MoneyTable Where MoneyAccount = 4")), QStringLiteral("微信支付/30"));
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From (Select MoneySerial From MoneyTable Group By MoneySerial Having Count(*) > 1)")),
+              QStringLiteral("0")) << "a number each";
+    EXPECT_EQ(billFeeLines(dm.ADOQueryTemp, out.billIndex), QStringLiteral("16:00-17:00 1小时×20元\n17:00-18:00 1小时×25元"));
+    EXPECT_EQ(billPaymentLines(dm.ADOQueryTemp, out.billIndex), QStringLiteral("现金 27.50 元\n微信支付 30.00 元"));
+}
+
+TEST_P(Tasks, ASecondIncomeThatFailsLeavesNoBillAndNoRecord)
+{
+    v.exec(QStringLiteral("Insert Into Account (AccountName, AccountBase, AccountType, AccountPower) Values ('微信收款', 0, 2, '')"));
+    Query q(v.db());
+    ASSERT_TRUE(savePayMethod(q, loadPayMethods(q)[1].index, QStringLiteral("微信支付"), QStringLiteral("微信收款")).saved);
+    CheckoutInput in = settle();
+    in.payments = {{QStringLiteral("现金"), 22.5}, {QStringLiteral("微信支付"), 30}};
+    const QString before = snapshot() + QLatin1Char('|') + v.scalar(QStringLiteral("Select Count(*) From BillPayment"));
+    int incomes = 0;
+    dm.ADOConnection1.setWriteHook([&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("INSERT INTO MoneyTable")) && ++incomes == 2)
+            throw DbError(QStringLiteral("磁盘写入失败"));
+    });
+    RoomTasks tasks(dm, options);
+    const SaveResult r = tasks.checkout(in);
+    dm.ADOConnection1.setWriteHook({});
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.message, QStringLiteral("结帐没有完成，没有保存任何记录：磁盘写入失败"));
+    EXPECT_EQ(snapshot() + QLatin1Char('|') + v.scalar(QStringLiteral("Select Count(*) From BillPayment")), before);
+}
+
 TEST_P(Tasks, AFreeRoomCannotBeSettledTwice)
 {
     RoomTasks tasks(dm, options);
