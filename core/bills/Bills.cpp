@@ -1,5 +1,7 @@
 #include "core/bills/Bills.h"
 
+#include "core/data/JetSql.h"
+
 #include "core/data/ConditionBuilder.h"
 #include "core/data/PublicFunction.h"
 #include "core/data/Query.h"
@@ -109,6 +111,13 @@ QString billSearchCondition(const BillSearch& s)
     else if (s.roomType == QStringLiteral("计次房间"))
         c.equals(QStringLiteral("BillRoomType"), words::perUse());
     c.contains(QStringLiteral("BillRemark"), s.remark);
+    if (!s.method.isEmpty()) {
+        QString paid = QStringLiteral("(BillIndex In (Select BillPaymentBill From BillPayment Where BillPaymentMethod = %1))")
+                           .arg(quoted(s.method));
+        if (s.method == s.defaultMethod)
+            paid = QStringLiteral("(%1 Or (BillIndex Not In (Select BillPaymentBill From BillPayment)))").arg(paid);
+        c.fixed(QStringLiteral(" And ") + paid);
+    }
     return c.text();
 }
 

@@ -52,10 +52,15 @@ struct BillSearch {
     QString roomUser;
     QString roomType;  // "所有房间", "计时房间" or "计次房间"
     QString remark;
+    // Bills paid (in part) by this method; empty: any. A bill that kept no
+    // payments was paid the first method's way (`defaultMethod`).
+    QString method;
+    QString defaultMethod;
 };
 
 // The condition of the combined search: bill number, days, room, user, type,
-// remark, in that order, each only when chosen; typed texts quoted. The days
+// remark, payment method, in that order, each only when chosen; typed texts
+// quoted. The days
 // are whole days (a bill at 15:00 on the last day is found).
 QString billSearchCondition(const BillSearch& s);
 

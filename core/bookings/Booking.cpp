@@ -1,5 +1,7 @@
 #include "core/bookings/Booking.h"
 
+#include "core/rooms/PriceRules.h"
+
 #include "core/data/JetSql.h"
 #include "core/data/PublicFunction.h"
 #include "core/data/Query.h"
@@ -204,6 +206,28 @@ CalendarMarks calendarMarks(Query& q, const QDate& day)
     }
     q.close();
     return marks;
+}
+
+QString bookingPrice(Query& q, const QString& room, const QDateTime& begin, const QDateTime& end)
+{
+    int index = 0;
+    QString type;
+    double price = 0;
+    {
+        QueryLease lease(q);
+        if (lease.open(QStringLiteral("Select * From Room Where (RoomIndex > 1) And (RoomName = %1)").arg(quoted(room))).eof())
+            return QString();
+        index = int(q.integer(QStringLiteral("RoomIndex")));
+        type = q.str(QStringLiteral("RoomType"));
+        price = q.num(QStringLiteral("RoomPrice"));
+    }
+    if (type != words::byHour())
+        return money2(price) + QStringLiteral(" 元（计次收费）");
+    const TimedFee fee = hourlyFee(loadPriceRules(q, index), price, begin, end);
+    QStringList lines;
+    for (const FeeLine& l : fee.lines)
+        lines << l.text();
+    return money2(fee.fee) + QStringLiteral(" 元") + (lines.isEmpty() ? QString() : QStringLiteral("（%1）").arg(lines.join(QStringLiteral("，"))));
 }
 
 }  // namespace velbrisk

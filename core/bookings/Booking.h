@@ -71,4 +71,10 @@ struct CalendarMarks {
 };
 CalendarMarks calendarMarks(Query& q, const QDate& day);
 
+// What the booked span of `room` would cost at its prices now: "120.00 元",
+// with the hours by their prices where time-slot prices apply
+// ("120.00 元（18:00-20:00 2小时×60元）"), or "15.00 元（计次收费）" for a
+// room charged per use. Empty for a room that is not there. Throws DbError.
+QString bookingPrice(Query& q, const QString& room, const QDateTime& begin, const QDateTime& end);
+
 }  // namespace velbrisk

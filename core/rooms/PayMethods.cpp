@@ -35,6 +35,17 @@ QList<PayMethod> payMethodsInUse(Query& q)
     return out;
 }
 
+QStringList payMethodNamesInUse(Query& q)
+{
+    QStringList names;
+    try {
+        for (const PayMethod& m : payMethodsInUse(q))
+            names << m.name;
+    } catch (const Failure&) {
+    }
+    return names;
+}
+
 int payMethodAccount(const PayMethod& m, const Options& options)
 {
     if (m.account >= 0)

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace velbrisk {
 
@@ -31,6 +32,9 @@ inline constexpr const char* kNotInUseWord = "不使用";
 QList<PayMethod> loadPayMethods(Query& q);
 // Those with an account. Throws DbError.
 QList<PayMethod> payMethodsInUse(Query& q);
+// The names of those in use, the first one first; empty when they cannot
+// be read (a search then offers no choice of method).
+QStringList payMethodNamesInUse(Query& q);
 // The account a method's takings go to (AccountForBill for -1).
 int payMethodAccount(const PayMethod& m, const Options& options);
 // The name of that account, as the settings window shows it

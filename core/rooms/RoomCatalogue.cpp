@@ -82,6 +82,9 @@ SaveResult deleteRoom(TShareDataModule& dm, int roomIndex)
         if (q.eof())
             return SaveResult::refused(QString());
         q.deleteRecord();
+        // Its prices by the time of day go with it.
+        q.setSql(QStringLiteral("Delete * From RoomPriceRule Where RuleRoom = ") + QString::number(roomIndex));
+        q.execSql();
         return SaveResult::done();
     });
     if (r.saved)

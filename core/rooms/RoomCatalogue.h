@@ -20,7 +20,8 @@ struct RoomDetails {
 // room's own change are one transaction.
 SaveResult saveRoom(TShareDataModule& dm, int editIndex, const RoomDetails& d);
 
-// Deletes the room row only; its bills, bookings and consumption stay.
+// Deletes the room row and its time-slot prices; its bills, bookings and
+// consumption stay.
 SaveResult deleteRoom(TShareDataModule& dm, int roomIndex);
 
 // The search window's condition: " And (InStr(RoomName,'...'))" and so on.

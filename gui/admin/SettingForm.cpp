@@ -8,6 +8,7 @@
 #include "core/data/PublicFunction.h"
 #include "core/data/ShareDM.h"
 #include "core/data/Words.h"
+#include "gui/admin/PayMethodList.h"
 #include "gui/admin/UserList.h"
 #include "gui/admin/WordLists.h"
 #include "gui/bookings/ItemList.h"
@@ -64,6 +65,8 @@ TFormSetting::TFormSetting(AppContext& ctx, TFormPower* powerForm, TFormCostReas
     m_tabs->addTab(buildSettingsTab(), QStringLiteral("参数设置"));
     m_tabs->addTab(buildBusinessTab(), QStringLiteral("经营设置"));
     m_tabs->addTab(buildFinanceTab(), QStringLiteral("财务设置"));
+    m_payMethods = new PayMethodList(m_ctx, this);
+    m_tabs->addTab(m_payMethods, QStringLiteral("支付方式"));
     m_tabs->addTab(buildDevicesTab(), QStringLiteral("外设配备"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs, 1);
@@ -266,6 +269,7 @@ void TFormSetting::prepare()
     selectTwo(m_moneyIndex, o.read(opt::MoneyIndex));
     m_items->load();
     m_words->loadAll();
+    m_payMethods->load();
 }
 
 QComboBox* TFormSetting::combo(const char* key) const

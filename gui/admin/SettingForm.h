@@ -21,6 +21,7 @@ class TFormPower;
 class UserList;
 class WordAsker;
 class WordLists;
+class PayMethodList;
 
 class TFormSetting : public QDialog {
     Q_OBJECT
@@ -57,6 +58,7 @@ public:
     UserList* userList() const { return m_users; }
     ItemList* itemList() const { return m_items; }
     WordLists* wordLists() const { return m_words; }
+    PayMethodList* payMethods() const { return m_payMethods; }
     QTabWidget* tabs() const { return m_tabs; }
 
     int exec() override;
@@ -80,6 +82,7 @@ private:
     UserList* m_users = nullptr;
     ItemList* m_items = nullptr;
     WordLists* m_words = nullptr;
+    PayMethodList* m_payMethods = nullptr;
     QLineEdit* m_ringFile = nullptr;
     QComboBox* m_ringMode = nullptr;
     QComboBox* m_ticket = nullptr;

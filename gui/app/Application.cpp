@@ -32,6 +32,8 @@
 #include "gui/finance/MakeReportForm.h"
 #include "gui/report/PreviewForm.h"
 #include "gui/rooms/RoomForm.h"
+#include "gui/rooms/PayForm.h"
+#include "gui/rooms/PriceRuleForm.h"
 #include "gui/rooms/RoomForm2.h"
 #include "gui/rooms/RoomSearchForm.h"
 #include "gui/widgets/ProgressForm.h"
@@ -87,8 +89,12 @@ Application::Application(const StartOptions& options, Platform platform, ReportP
     auto& network = make<TFormNetwork>(m_ctx);
     auto& cost = make<TFormCost>(m_ctx);
     auto& book = make<TFormBook>(m_ctx);
-    auto& roomDetails = make<TFormRoom2>(m_ctx);
-    auto& room = make<TFormRoom>(m_ctx, cost, book, roomDetails);
+    auto& priceRules = make<TFormPriceRule>(m_ctx);
+    auto& roomDetails = make<TFormRoom2>(m_ctx, priceRules);
+    priceRules.setParent(&roomDetails, priceRules.windowFlags());
+    auto& pay = make<TFormPay>(m_ctx);
+    auto& room = make<TFormRoom>(m_ctx, cost, book, roomDetails, pay);
+    pay.setParent(&room, pay.windowFlags());
     auto& bill = make<TFormBill>(m_ctx, cost);
     auto& billSearch = make<TFormBillSearch>();
     auto& status = make<TFormBillReport>(m_ctx, billSearch, bill);

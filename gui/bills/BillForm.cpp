@@ -7,6 +7,8 @@
 #include "gui/bookings/CostForm.h"
 #include "gui/context/AppContext.h"
 #include "gui/report/Report.h"
+#include "core/rooms/PayMethods.h"
+#include "core/rooms/PriceRules.h"
 #include "gui/rooms/Ticket.h"
 #include "gui/widgets/Buttons.h"
 #include "gui/widgets/DataGrid.h"
@@ -60,6 +62,12 @@ TFormBill::TFormBill(AppContext& ctx, TFormCost& cost, QWidget* parent)
     g->addWidget(new QLabel(QStringLiteral("备注信息："), this), row, 0, Qt::AlignTop);
     m_remark->setFixedHeight(50);
     g->addWidget(m_remark, row++, 1, 1, 2);
+    // What the bill keeps of its checkout: the hours by their prices and the
+    // ways it was paid (a correction leaves them as they were).
+    m_kept = new QLabel(this);
+    m_kept->setWordWrap(true);
+    m_kept->setStyleSheet(QStringLiteral("color: #555555"));
+    g->addWidget(m_kept, row++, 0, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("消费项目："), this), 0, 3);
     g->addWidget(m_costs, 1, 3, row - 1, 1);
     m_costs->grid()->setColumns({{QStringLiteral("CostIndex"), QStringLiteral("记录编号"), 60},
@@ -143,6 +151,17 @@ void TFormBill::prepare()
         m_total->setText(f.totalText);
         m_remark->setPlainText(f.remark);
     }
+    QStringList kept;
+    try {
+        if (const QString lines = billFeeLines(m_ctx.dm.ADOQueryTemp, EditIndex); !lines.isEmpty())
+            kept << QStringLiteral("计费明细：") + QString(lines).replace(QLatin1Char('\n'), QStringLiteral("；"));
+        if (const QString paid = billPaymentLines(m_ctx.dm.ADOQueryTemp, EditIndex); !paid.isEmpty())
+            kept << QStringLiteral("支付方式：") + QString(paid).replace(QLatin1Char('\n'), QStringLiteral("；"));
+    } catch (const Failure&) {
+        // A data file without those tables keeps nothing of the kind.
+    }
+    m_kept->setText(kept.join(QLatin1Char('\n')));
+    m_kept->setVisible(!kept.isEmpty());
     Recalculate();
     m_serial->setFocus();
 }

@@ -5,6 +5,7 @@
 #include "gui/widgets/EditDialog.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -34,6 +35,8 @@ public:
     MomentPicker* beginPicker() const { return m_begin; }
     MomentPicker* endPicker() const { return m_end; }
     ListPanel* consumption() const { return m_costs; }
+    // The fee lines and payments the bill keeps, when it has any.
+    QLabel* keptLabel() const { return m_kept; }
 
 private:
     void showTotals();
@@ -53,6 +56,7 @@ private:
     QLineEdit* m_total;
     QPlainTextEdit* m_remark;
     ListPanel* m_costs;
+    QLabel* m_kept = nullptr;
 };
 
 // Opens the bill window on a bill, as the lists do on a double-click; true

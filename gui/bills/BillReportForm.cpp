@@ -1,5 +1,7 @@
 #include "gui/bills/BillReportForm.h"
 
+#include "core/rooms/PayMethods.h"
+
 #include "core/bills/Bills.h"
 #include "core/data/Clock.h"
 #include "core/data/PublicFunction.h"
@@ -127,6 +129,7 @@ void TFormBillReport::monthRecords()
 
 void TFormBillReport::customSearch()
 {
+    m_search.Methods = payMethodNamesInUse(m_ctx.dm.ADOQueryTemp);
     if (m_search.exec() != QDialog::Accepted)
         return;
     BillCondition = m_search.Condition;

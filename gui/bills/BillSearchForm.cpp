@@ -21,7 +21,7 @@ namespace velbrisk {
 TFormBillSearch::TFormBillSearch(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_serial(new QLineEdit(this)),
       m_span(new QCheckBox(QStringLiteral("选择帐单时间段"), this)), m_from(new QDateEdit(this)), m_to(new QDateEdit(this)),
-      m_room(new QLineEdit(this)), m_user(new QLineEdit(this)), m_type(new QComboBox(this)), m_remark(new QLineEdit(this))
+      m_room(new QLineEdit(this)), m_user(new QLineEdit(this)), m_type(new QComboBox(this)), m_remark(new QLineEdit(this)), m_method(new QComboBox(this))
 {
     setWindowTitle(QStringLiteral("帐单搜索"));
     auto* layout = new QVBoxLayout(this);
@@ -57,6 +57,9 @@ TFormBillSearch::TFormBillSearch(QWidget* parent)
     m_type->addItems({QStringLiteral("所有房间"), QStringLiteral("计时房间"), QStringLiteral("计次房间")});
     line("房间类型：", m_type);
     line("帐单备注：", m_remark);
+    m_methodCaption = new QLabel(QStringLiteral("支付方式："), combined);
+    g->addWidget(m_methodCaption, row, 0);
+    g->addWidget(m_method, row++, 1, 1, 4);
     layout->addWidget(combined);
     layout->addLayout(okCancelRow(this, [this] {
         BillSearch s;
@@ -68,6 +71,10 @@ TFormBillSearch::TFormBillSearch(QWidget* parent)
         s.roomUser = m_user->text();
         s.roomType = m_type->currentText();
         s.remark = m_remark->text();
+        if (m_method->isVisible() && m_method->currentIndex() > 0) {
+            s.method = m_method->currentText();
+            s.defaultMethod = Methods.value(0);
+        }
         Condition = billSearchCondition(s);
         accept();
     }));
@@ -103,6 +110,11 @@ void TFormBillSearch::prepare()
     m_from->setEnabled(false);
     m_to->setEnabled(false);
     m_type->setCurrentIndex(0);
+    m_method->clear();
+    m_method->addItem(QStringLiteral("所有方式"));
+    m_method->addItems(Methods);
+    m_method->setVisible(Methods.size() > 1);
+    m_methodCaption->setVisible(Methods.size() > 1);
     m_serial->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #include "core/data/Clock.h"
 #include <QDate>
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class QCheckBox;
@@ -20,6 +21,9 @@ public:
     // The result: " And (...)" fragments, empty for every bill. Kept when
     // the window is cancelled.
     QString Condition;
+    // The payment methods in use (the first one is how a bill without kept
+    // payments was paid); a choice among them shows when there are two or more.
+    QStringList Methods;
     // Today's date when a quick button is pressed (a test sets its own).
     std::function<QDate()> today = [] { return Clock::today(); };
 
@@ -31,6 +35,7 @@ public:
     QDateEdit* fromEdit() const { return m_from; }
     QDateEdit* toEdit() const { return m_to; }
     QComboBox* typeCombo() const { return m_type; }
+    QComboBox* methodCombo() const { return m_method; }
 
 private:
     QLineEdit* m_serial;
@@ -41,6 +46,8 @@ private:
     QLineEdit* m_user;
     QComboBox* m_type;
     QLineEdit* m_remark;
+    QComboBox* m_method;
+    QWidget* m_methodCaption = nullptr;
 };
 
 }  // namespace velbrisk

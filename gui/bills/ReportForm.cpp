@@ -1,5 +1,7 @@
 #include "gui/bills/ReportForm.h"
 
+#include "core/rooms/PayMethods.h"
+
 #include "core/bills/Bills.h"
 #include "core/data/Clock.h"
 #include "core/data/PublicFunction.h"
@@ -87,6 +89,7 @@ TFormReport::TFormReport(AppContext& ctx, const ReportWindows& windows, QWidget*
     QVBoxLayout* billSide = page("帐单管理", m_billGrid);
     QVBoxLayout* billRange = group(billSide, "数据范围");
     button(billRange, "帐单查询", [this] {
+        m_windows.billSearch.Methods = payMethodNamesInUse(m_ctx.dm.ADOQueryTemp);
         if (m_windows.billSearch.exec() == QDialog::Accepted) {
             BillCondition = m_windows.billSearch.Condition;
             m_searched = true;

@@ -24,12 +24,13 @@ namespace velbrisk {
 TFormBook::TFormBook(AppContext& ctx, QWidget* parent)
     : EditDialog(ctx.prompt(), parent), m_ctx(ctx), m_room(new QLineEdit(this)), m_begin(new MomentPicker(this)),
       m_end(new MomentPicker(this)),
-      m_length(new QLineEdit(QStringLiteral("1:00:00"), this)), m_remark(new QPlainTextEdit(this))
+      m_length(new QLineEdit(QStringLiteral("1:00:00"), this)), m_price(new QLineEdit(this)), m_remark(new QPlainTextEdit(this))
 {
     setWindowTitle(QStringLiteral("房间预订"));
     auto* g = new QGridLayout(this);
     m_room->setReadOnly(true);
     m_length->setReadOnly(true);
+    m_price->setReadOnly(true);
     g->addWidget(new QLabel(QStringLiteral("房间名称："), this), 0, 0);
     g->addWidget(m_room, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("开始时间："), this), 1, 0);
@@ -41,15 +42,17 @@ TFormBook::TFormBook(AppContext& ctx, QWidget* parent)
     g->addWidget(m_end, 2, 1, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("时间长度："), this), 3, 0);
     g->addWidget(m_length, 3, 1, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("备注信息："), this), 4, 0, Qt::AlignTop);
+    g->addWidget(new QLabel(QStringLiteral("预计费用："), this), 4, 0);
+    g->addWidget(m_price, 4, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("备注信息："), this), 5, 0, Qt::AlignTop);
     m_remark->setFixedHeight(60);
-    g->addWidget(m_remark, 4, 1, 1, 3);
-    g->addLayout(buttonRow([this] { ActionYesExecute(); }), 5, 0, 1, 4);
+    g->addWidget(m_remark, 5, 1, 1, 3);
+    g->addLayout(buttonRow([this] { ActionYesExecute(); }), 6, 0, 1, 4);
     for (MomentPicker* m : {m_begin, m_end})
         connect(m, &MomentPicker::changed, this, &TFormBook::UpdateLength);
     m_menu = makeLengthMenu(this, [this](int s) { AdjustLength(s); });
     connect(plus, &QPushButton::clicked, this, [this, plus] { m_menu->popup(plus->mapToGlobal(QPoint(35, 0))); });
-    setFixedSize(sizeHint().expandedTo(QSize(380, 240)));
+    setFixedSize(sizeHint().expandedTo(QSize(420, 270)));
 }
 
 QDateTime TFormBook::begin() const { return m_begin->value(); }
@@ -90,7 +93,18 @@ void TFormBook::prepare(const QDateTime& now)
     UpdateLength();
 }
 
-void TFormBook::UpdateLength() { m_length->setText(bookingLength(begin(), end())); }
+void TFormBook::UpdateLength()
+{
+    m_length->setText(bookingLength(begin(), end()));
+    QString price;
+    try {
+        price = bookingPrice(m_ctx.dm.ADOQueryTemp2, m_room->text(), begin(), end());
+    } catch (const Failure&) {
+        price = QStringLiteral("（无法读取房间的价格）");
+    }
+    m_price->setText(price);
+    m_price->setCursorPosition(0);
+}
 
 void TFormBook::AdjustLength(int seconds)
 {

@@ -32,6 +32,8 @@ public:
     void setBegin(const QDateTime& dt);
     void setEnd(const QDateTime& dt);
     QLineEdit* lengthEdit() const { return m_length; }
+    // What the booked span would cost at the room's prices.
+    QLineEdit* priceEdit() const { return m_price; }
     QLineEdit* roomEdit() const { return m_room; }
     QPlainTextEdit* remarkEdit() const { return m_remark; }
     QMenu* timeMenu() const { return m_menu; }
@@ -43,6 +45,7 @@ private:
     MomentPicker* m_begin;
     MomentPicker* m_end;
     QLineEdit* m_length;
+    QLineEdit* m_price;
     QPlainTextEdit* m_remark;
     QMenu* m_menu;
 };

@@ -122,7 +122,10 @@ double wrappedHeight(const QString& text, const QString& family, double points, 
 {
     constexpr double kPxPerMm = 20;
     width = std::max(1.0, width - 2 * kTextPadding) * 0.97;
-    QTextLayout layout(text, reportFont(family, points, bold, kPxPerMm));
+    // A line break of the text starts a line, as the painting does.
+    QString laid = text;
+    laid.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    QTextLayout layout(laid, reportFont(family, points, bold, kPxPerMm));
     layout.setTextOption(textOption(Qt::AlignLeft));
     layout.beginLayout();
     double height = 0;

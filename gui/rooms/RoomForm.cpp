@@ -15,6 +15,7 @@
 #include "gui/context/AppContext.h"
 #include "gui/report/Report.h"
 #include "gui/rooms/RoomForm2.h"
+#include "gui/rooms/PayForm.h"
 #include "gui/rooms/Ticket.h"
 #include "gui/widgets/MomentPicker.h"
 
@@ -49,8 +50,9 @@ QLineEdit* amountBox(QWidget* parent, bool readOnly)
 }
 }  // namespace
 
-TFormRoom::TFormRoom(AppContext& ctx, TFormCost& cost, TFormBook& book, TFormRoom2& roomDetails, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_details(roomDetails)
+TFormRoom::TFormRoom(AppContext& ctx, TFormCost& cost, TFormBook& book, TFormRoom2& roomDetails, TFormPay& pay,
+                     QWidget* parent)
+    : QDialog(parent), m_ctx(ctx), m_details(roomDetails), m_pay(pay)
 {
     setWindowTitle(QStringLiteral("房间经营管理"));
     m_tabs = new QTabWidget(this);
@@ -163,6 +165,11 @@ QWidget* TFormRoom::buildOperationTab()
     m_otherCost = amountBox(group, true);
     m_total = amountBox(group, true);
     moneyRow("房租收费：", m_roomFee);
+    // The hours by their prices, when the room has time-slot prices.
+    m_feeLines = new QLabel(group);
+    m_feeLines->setStyleSheet(QStringLiteral("color: #555555"));
+    m_feeLines->hide();
+    g->addWidget(m_feeLines, row++, 1, 1, 3);
     moneyRow("其他消费：", m_otherCost);
     moneyRow("金额合计：", m_total);
     m_otherCost->installEventFilter(this);
@@ -245,6 +252,12 @@ void TFormRoom::loadRoomLines()
     m_name->setText(q.str(QStringLiteral("RoomName")));
     m_type->setText(q.str(QStringLiteral("RoomType")));
     m_price->setText(priceLine(q.num(QStringLiteral("RoomPrice")), q.str(QStringLiteral("RoomType"))));
+    m_rules.clear();
+    try {
+        m_rules = loadPriceRules(m_ctx.dm.ADOQueryTemp2, OpenRoomIndex);
+    } catch (const Failure& e) {
+        m_ctx.prompt().inform(QStringLiteral("读取时段价格失败，本次按房间单价计费：") + e.message());
+    }
 }
 
 void TFormRoom::prepare(const QDateTime& now)
@@ -304,7 +317,12 @@ void TFormRoom::ComputeRoomFee()
     const RoomFee fee = computeRoomFee(m_type->text(), priceOfLine(m_price->text()), begin(), end());
     setTimeControlsVisible(fee.byHour);
     m_length->setText(fee.length);
-    m_roomFee->setText(money2(fee.fee));
+    // By the hour, each hour at the price of its time slot (the room's own
+    // where none is set: the fee it always was).
+    m_fee = fee.byHour ? hourlyFee(m_rules, priceOfLine(m_price->text()), begin(), end()) : TimedFee{fee.fee, {}};
+    m_roomFee->setText(money2(m_fee.fee));
+    m_feeLines->setText(m_fee.breakdown());
+    m_feeLines->setVisible(!m_fee.lines.isEmpty());
     updateTotal();
 }
 
@@ -378,11 +396,14 @@ void TFormRoom::ActionBillExecute()
         setEnd(actualEnd);
         ComputeRoomFee();
     }
-    if (!m_ctx.prompt().ask(QStringLiteral("您确定要埋单结帐吗？"), QStringLiteral("操作确认"))) {
+    auto backToPlan = [&] {
         if (actualEnd.isValid()) {  // back to the task as planned
             setEnd(plannedEnd);
             ComputeRoomFee();
         }
+    };
+    if (!m_ctx.prompt().ask(QStringLiteral("您确定要埋单结帐吗？"), QStringLiteral("操作确认"))) {
+        backToPlan();
         return;
     }
     RoomTasks tasks(m_ctx.dm, m_ctx.options());
@@ -393,6 +414,25 @@ void TFormRoom::ActionBillExecute()
     in.otherCostText = m_otherCost->text();
     in.totalText = m_total->text();
     in.now = now;
+    // The fee's lines go with the bill as long as the fee is the one computed.
+    if (m_roomFee->text() == money2(m_fee.fee))
+        in.feeLines = m_fee.lines;
+    // How it is paid, where the venue has more than one way in use.
+    QList<PayMethod> methods;
+    try {
+        methods = payMethodsInUse(m_ctx.dm.ADOQueryTemp);
+    } catch (const Failure&) {
+        // The checkout says what is wrong with the data.
+    }
+    if (methods.size() > 1) {
+        m_pay.Total = IsValidAmountText(m_total->text()) ? TextToAmount(m_total->text()) : 0;
+        m_pay.Methods = methods;
+        if (m_pay.exec() != QDialog::Accepted) {
+            backToPlan();
+            return;
+        }
+        in.payments = m_pay.Payments;
+    }
     CheckoutResult r;
     if (!done(tasks.checkout(in, &r)))
         return;

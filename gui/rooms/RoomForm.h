@@ -2,6 +2,7 @@
 // The room operation window: start, adjust, cancel and settle a timing task.
 #include "core/data/Clock.h"
 #include "core/data/SaveResult.h"
+#include "core/rooms/PriceRules.h"
 #include <QDateTime>
 #include <QDialog>
 
@@ -21,14 +22,16 @@ class CostTab;
 class MomentPicker;
 class TFormBook;
 class TFormCost;
+class TFormPay;
 class TFormRoom2;
 
 class TFormRoom : public QDialog {
     Q_OBJECT
 public:
     // `cost` and `book` enter the tabs' consumption and bookings, `details`
-    // changes the room's own data.
-    TFormRoom(AppContext& ctx, TFormCost& cost, TFormBook& book, TFormRoom2& details, QWidget* parent = nullptr);
+    // changes the room's own data, `pay` asks how a bill is paid.
+    TFormRoom(AppContext& ctx, TFormCost& cost, TFormBook& book, TFormRoom2& details, TFormPay& pay,
+              QWidget* parent = nullptr);
 
     int OpenRoomIndex = 0;
     bool Changed = false;
@@ -53,6 +56,8 @@ public:
     QLabel* typeLabel() const { return m_type; }
     QLabel* priceLabel() const { return m_price; }
     QLabel* lengthLabel() const { return m_length; }
+    // The room fee's hours by their prices, when time-slot prices applied.
+    QLabel* feeLinesLabel() const { return m_feeLines; }
     QLineEdit* customerEdit() const { return m_customer; }
     QLineEdit* roomFeeEdit() const { return m_roomFee; }
     QLineEdit* otherCostEdit() const { return m_otherCost; }
@@ -83,6 +88,9 @@ private:
 
     AppContext& m_ctx;
     TFormRoom2& m_details;
+    TFormPay& m_pay;
+    QList<PriceRule> m_rules;  // the room's prices by the time of day
+    TimedFee m_fee;            // the fee as last computed
     QTabWidget* m_tabs;
     QGroupBox* m_stateGroup;
     QLabel* m_picture;
@@ -97,6 +105,7 @@ private:
     MomentPicker* m_end;
     QPushButton* m_plus;
     QLabel* m_length;
+    QLabel* m_feeLines;
     QString m_roomState;  // as loaded
     QLineEdit* m_roomFee;
     QLineEdit* m_otherCost;

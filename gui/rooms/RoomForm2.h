@@ -12,11 +12,13 @@ class QPushButton;
 namespace velbrisk {
 
 struct AppContext;
+class TFormPriceRule;
 
 class TFormRoom2 : public EditDialog {
     Q_OBJECT
 public:
-    explicit TFormRoom2(AppContext& ctx, QWidget* parent = nullptr);
+    // `prices` shows and changes the room's prices by the time of day.
+    TFormRoom2(AppContext& ctx, TFormPriceRule& prices, QWidget* parent = nullptr);
 
     bool Deleted = false;
 
@@ -24,6 +26,8 @@ public:
     void prepare() override;
     void ActionYesExecute();
     void ActionDeleteExecute();
+    // "时段价格": the room's prices by the time of day.
+    void ActionPricesExecute();
 
     QLineEdit* nameEdit() const { return m_name; }
     QComboBox* typeCombo() const { return m_type; }
@@ -31,17 +35,20 @@ public:
     QLabel* unitLabel() const { return m_unit; }
     QPlainTextEdit* remarkEdit() const { return m_remark; }
     QPushButton* deleteButton() const { return m_delete; }
+    QPushButton* pricesButton() const { return m_prices; }
 
 
 private:
     void applyUnit();
     AppContext& m_ctx;
+    TFormPriceRule& m_priceRules;
     QLineEdit* m_name;
     QComboBox* m_type;
     QLineEdit* m_price;
     QLabel* m_unit;
     QPlainTextEdit* m_remark;
     QPushButton* m_delete;
+    QPushButton* m_prices;
 };
 
 }  // namespace velbrisk

@@ -2,6 +2,8 @@
 
 #include "core/data/DateText.h"
 #include "core/data/Query.h"
+#include "core/rooms/PayMethods.h"
+#include "core/rooms/PriceRules.h"
 #include "core/rooms/RoomFee.h"
 #include "gui/report/Report.h"
 
@@ -25,7 +27,21 @@ bool prepareTicket(Connection& c, int billIndex, const QString& templatePath, Pr
             const QDateTime dt = bill.dateTime(QString::fromLatin1(field));
             return dt.isValid() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString();
         };
+        // A bill of a later version keeps its fee lines and payments; a
+        // store without their tables has none.
+        auto kept = [&](const auto& read) {
+            Query other(c);
+            try {
+                return read(other, billIndex);
+            } catch (const Failure&) {
+                return QString();
+            }
+        };
+        const QString feeLines = kept(billFeeLines);
+        const QString payLines = kept(billPaymentLines);
         const QHash<QString, QString> vars = {
+            {QStringLiteral("FeeLines"), feeLines},
+            {QStringLiteral("PayLines"), payLines.isEmpty() ? QString() : QStringLiteral("支付方式：\n") + payLines},
             {QStringLiteral("VenueName"), QStringLiteral("澄岳体育场馆")},
             {QStringLiteral("BillSerial"), bill.str(QStringLiteral("BillSerial"))},
             {QStringLiteral("RoomName"), bill.str(QStringLiteral("BillRoomName"))},

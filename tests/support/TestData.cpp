@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRandomGenerator>
 #include <atomic>
 
 namespace velbrisk::test {
@@ -96,10 +97,15 @@ void ensureTemplate()
     done = true;
 }
 
+// A name no other test database has had in this run: process numbers come
+// round again, and a database a test left behind stays.
 QString newDatabaseName()
 {
     static std::atomic<int> counter{0};
-    return QStringLiteral("venue_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    return QStringLiteral("venue_%1_%2_%3")
+        .arg(QCoreApplication::applicationPid())
+        .arg(++counter)
+        .arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
 }
 
 }  // namespace

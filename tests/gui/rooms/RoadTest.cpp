@@ -3,6 +3,7 @@
 #include "core/config/Options.h"
 #include "core/data/ShareDM.h"
 #include "core/rooms/RoomTask.h"
+#include "gui/admin/PayMethodList.h"
 #include "gui/admin/SettingForm.h"
 #include "gui/app/Application.h"
 #include "gui/app/MainForm.h"
@@ -11,6 +12,8 @@
 #include "gui/bookings/CostForm.h"
 #include "gui/bookings/CostTab.h"
 #include "gui/report/Report.h"
+#include "gui/rooms/PayForm.h"
+#include "gui/rooms/PriceRuleForm.h"
 #include "gui/rooms/RoomForm.h"
 #include "gui/rooms/RoomForm2.h"
 #include "gui/rooms/RoomTile.h"
@@ -20,7 +23,10 @@
 #include "tests/support/ProgramTest.h"
 #include "tests/support/TestData.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QTableWidget>
+#include <QTimeEdit>
 #include <QSpinBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -368,6 +374,129 @@ TEST_P(Road, ResizingPicksTheLayoutAndKeepsTheLargeBoardsSize)
     EXPECT_EQ(board.size(), QSize(827, 535));
     EXPECT_NE(board.tile(4)->pos(), QPoint(16, 88)) << "back to three columns";
     board.hide();
+}
+
+// Evening prices set in the room's information window price a task through
+// the room window, the bill keeps its lines and the ticket prints them; a
+// second way to pay set up in the settings makes checkout ask, and a split
+// total goes into two accounts.
+TEST_P(Road, TimeSlotPricesAndTwoWaysToPayFromTheWindows)
+{
+    addRoom(QStringLiteral("羽毛球1号"), QStringLiteral("计时收费"), QStringLiteral("40"));
+    TFormRoom2& details = app->form<TFormRoom2>();
+    details.Mode = EditMode::Edit;
+    details.EditIndex = 2;
+    details.prepare();
+    ASSERT_FALSE(details.pricesButton()->isHidden());
+    test::onNextDialog<TFormPriceRule>([&](TFormPriceRule* rules) {
+        EXPECT_EQ(rules->windowTitle(), QStringLiteral("时段价格（羽毛球1号）"));
+        EXPECT_EQ(rules->list()->rowCount(), 0);
+        rules->beginEdit()->setTime(QTime(18, 0));
+        rules->endEdit()->setTime(QTime(22, 0));
+        rules->priceEdit()->setText(QStringLiteral("60"));
+        test::click(rules, QStringLiteral("新增"));
+        EXPECT_EQ(prompt.messages.last(), QStringLiteral("时段价格新增成功"));
+        ASSERT_EQ(rules->list()->rowCount(), 1);
+        EXPECT_EQ(rules->list()->item(0, 1)->text(), QStringLiteral("18:00-22:00"));
+        // A weekend rule over the evening is refused, with nothing saved.
+        for (int d = 1; d <= 5; ++d)
+            rules->dayBox(d)->setChecked(false);
+        rules->beginEdit()->setTime(QTime(21, 0));
+        rules->endEdit()->setTime(QTime(23, 0));
+        test::click(rules, QStringLiteral("新增"));
+        EXPECT_EQ(prompt.messages.last(), QStringLiteral("该时段与已有的时段价格“每天 18:00-22:00”重叠，请重新设置"));
+        EXPECT_EQ(rules->list()->rowCount(), 1);
+        test::click(rules, QStringLiteral("关闭"));
+    });
+    test::click(&details, QStringLiteral("时段价格"));
+    details.reject();
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From RoomPriceRule Where RuleRoom = 2")), QStringLiteral("1"));
+
+    // 17:00 to 21:00: an hour at 40, three at 60.
+    TFormRoom& room = app->form<TFormRoom>();
+    room.OpenRoomIndex = 2;
+    clock.set(QDateTime(QDate(2026, 3, 15), QTime(17, 0, 0)));
+    room.prepare(Clock::now());
+    room.AdjustLength(4 * 3600);
+    EXPECT_EQ(room.roomFeeEdit()->text(), QStringLiteral("220.00"));
+    EXPECT_EQ(room.feeLinesLabel()->text(), QStringLiteral("17:00-18:00 1小时×40元\n18:00-21:00 3小时×60元"));
+    EXPECT_TRUE(room.feeLinesLabel()->isVisibleTo(&room));
+    room.customerEdit()->setText(QStringLiteral("张三"));
+    test::click(&room, QStringLiteral("开始计时"));
+
+    // One way to pay in use: checkout asks nothing more and books as always.
+    clock.set(QDateTime(QDate(2026, 3, 15), QTime(20, 50, 0)));
+    room.prepare(Clock::now());
+    EXPECT_EQ(room.roomFeeEdit()->text(), QStringLiteral("220.00"));
+    prompt.setNextAnswer(true);
+    EXPECT_EQ(test::windowsOpenedBy<QDialog>([&] { test::click(&room, QStringLiteral("埋单结帐")); }), 0);
+    EXPECT_EQ(v.row(QStringLiteral("Select Count(*), Max(MoneyType), Max(MoneyAccount), Max(MoneySum) From MoneyTable")),
+              QStringLiteral("1/现金/2/220"));
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From BillPayment")), QStringLiteral("0"));
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From BillFeeLine Where FeeLineBill = 2")), QStringLiteral("2"));
+    ASSERT_EQ(printed.files.size(), 1);
+    EXPECT_TRUE(pdfText(printed.files[0]).contains(QStringLiteral("18:00-21:00 3小时×60元"))) << pdfText(printed.files[0]).toStdString();
+
+    // 微信支付 into an account of its own, set in the settings window.
+    v.exec(QStringLiteral("Insert Into Account (AccountName, AccountBase, AccountType, AccountPower) Values ('微信收款', 0, 2, '')"));
+    TFormSetting& settings = app->form<TFormSetting>();
+    settings.prepare();
+    PayMethodList* methods = settings.payMethods();
+    ASSERT_EQ(methods->list()->rowCount(), 4);
+    EXPECT_EQ(methods->list()->item(0, 1)->text(), QStringLiteral("结帐帐户（银行存款）"));
+    EXPECT_EQ(methods->list()->item(1, 1)->text(), QStringLiteral("不使用"));
+    methods->list()->setCurrentCell(1, 0);
+    EXPECT_EQ(methods->nameEdit()->text(), QStringLiteral("微信支付"));
+    methods->accountCombo()->setCurrentText(QStringLiteral("微信收款"));
+    test::click(methods, QStringLiteral("修改"));
+    EXPECT_EQ(prompt.messages.last(), QStringLiteral("支付方式修改成功"));
+    EXPECT_EQ(methods->list()->item(1, 1)->text(), QStringLiteral("微信收款"));
+
+    // Now checkout asks, and a total split between two ways lands in two accounts.
+    clock.set(QDateTime(QDate(2026, 3, 15), QTime(21, 0, 0)));
+    room.prepare(Clock::now());
+    room.AdjustLength(3600);
+    test::click(&room, QStringLiteral("开始计时"));
+    room.prepare(Clock::now());
+    EXPECT_EQ(room.totalEdit()->text(), QStringLiteral("60.00"));
+    prompt.setNextAnswer(true);
+    test::onNextDialog<TFormPay>([&](TFormPay* pay) {
+        EXPECT_EQ(pay->methodCombo()->count(), 2);
+        EXPECT_EQ(pay->methodCombo()->currentText(), QStringLiteral("现金"));
+        QTest::mouseClick(pay->splitBox(), Qt::LeftButton);
+        pay->firstAmountEdit()->setText(QStringLiteral("25"));
+        EXPECT_EQ(pay->restLabel()->text(), QStringLiteral("35.00 元"));
+        EXPECT_EQ(pay->secondMethodCombo()->currentText(), QStringLiteral("微信支付"));
+        test::click(pay, QStringLiteral("确定"));
+    });
+    test::click(&room, QStringLiteral("埋单结帐"));
+    EXPECT_EQ(room.result(), QDialog::Accepted);
+    EXPECT_EQ(v.row(QStringLiteral("Select MoneyType, MoneyAccount, MoneySum From MoneyTable Where MoneyIndex = (Select Max(MoneyIndex) From MoneyTable)")),
+              QStringLiteral("微信支付/4/35"));
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From MoneyTable Where MoneyType = '现金' And MoneySum = 25")), QStringLiteral("1"));
+    ASSERT_EQ(printed.files.size(), 2);
+    const QString ticket = pdfText(printed.files[1]);
+    EXPECT_TRUE(ticket.contains(QStringLiteral("微信支付 35.00 元")) && ticket.contains(QStringLiteral("现金 25.00 元")))
+        << ticket.toStdString();
+
+    // Cancelling the question of the way to pay settles nothing.
+    room.prepare(Clock::now());
+    test::click(&room, QStringLiteral("开始计时"));
+    room.prepare(Clock::now());
+    prompt.setNextAnswer(true);
+    test::onNextDialog<TFormPay>([](TFormPay* pay) { test::click(pay, QStringLiteral("取消")); });
+    test::click(&room, QStringLiteral("埋单结帐"));
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From Bill Where BillIndex > 1")), QStringLiteral("2"));
+    EXPECT_EQ(v.scalar(QStringLiteral("Select RoomState From Room Where RoomIndex = 2")), QStringLiteral("占用"));
+
+    // The booking window tells what a booked evening would cost.
+    TFormBook& book = app->form<TFormBook>();
+    book.Mode = EditMode::New;
+    book.NewRoomName = QStringLiteral("羽毛球1号");
+    book.NewRoomIndex = 2;
+    book.prepare(QDateTime(QDate(2026, 3, 16), QTime(17, 30, 0)));
+    book.AdjustLength(2 * 3600);
+    EXPECT_EQ(book.priceEdit()->text(), QStringLiteral("100.00 元（17:30-18:30 1小时×40元，18:30-19:30 1小时×60元）"));
 }
 
 VELBRISK_ON_BOTH_ENGINES(Road);
