@@ -59,6 +59,26 @@ TEST_F(Spans, CoverWholeDays)
         EXPECT_EQ(found(c.condition), QString::fromLatin1(c.expected)) << c.name << ": " << c.condition.toStdString();
 }
 
+TEST_F(Spans, ByWayOfPayingBillsWithoutPartsCountAsTheDefaultWay)
+{
+    // A kept no parts (paid before ways of paying were set up), B by WeChat, C split over cash and WeChat.
+    const char* parts[][3] = {{"B", "微信支付", "30"}, {"C", "现金", "10"}, {"C", "微信支付", "20"}};
+    for (const auto& p : parts)
+        v.exec(QStringLiteral("Insert Into BillPayment (BillPaymentBill, BillPaymentMethod, BillPaymentSum)"
+                              " Select BillIndex, '%2', %3 From Bill Where BillSerial = '%1'")
+                   .arg(QLatin1String(p[0]), QString::fromUtf8(p[1]), QLatin1String(p[2])));
+    const struct {
+        const char* method;
+        const char* expected;
+    } cases[] = {{"现金", "ACDEFGH"}, {"微信支付", "BC"}, {"支付宝", ""}, {"", "ABCDEFGH"}};
+    for (const auto& c : cases) {
+        BillSearch s;
+        s.method = QString::fromUtf8(c.method);
+        s.defaultMethod = QStringLiteral("现金");
+        EXPECT_EQ(found(billSearchCondition(s)), QString::fromLatin1(c.expected)) << c.method;
+    }
+}
+
 TEST(BillSearch, CombinedFragmentsComeInTheirOrder)
 {
     BillSearch s{QStringLiteral("2603"), true, QDate(2026, 3, 1), QDate(2026, 3, 31), QStringLiteral("O'Brien"),
@@ -105,6 +125,29 @@ TEST(BillSearch, TheWindowGivesItsConditionThroughItsButtons)
     test::onNextDialog<TFormBillSearch>([](TFormBillSearch* d) { test::click(d, QStringLiteral("所有记录")); });
     w.exec();
     EXPECT_EQ(w.Condition, QString());
+}
+
+TEST(BillSearch, AWayOfPayingIsOfferedOnlyWhenThereAreSeveral)
+{
+    TFormBillSearch w;
+    w.today = [] { return kToday; };
+    w.Methods = {QStringLiteral("现金")};
+    test::onNextDialog<TFormBillSearch>([](TFormBillSearch* d) {
+        EXPECT_FALSE(d->methodCombo()->isVisible());
+        test::click(d, QStringLiteral("确定"));
+    });
+    w.exec();
+    EXPECT_EQ(w.Condition, QString());
+
+    w.Methods = {QStringLiteral("现金"), QStringLiteral("微信支付")};
+    test::onNextDialog<TFormBillSearch>([](TFormBillSearch* d) {
+        ASSERT_TRUE(d->methodCombo()->isVisible());
+        d->methodCombo()->setCurrentIndex(d->methodCombo()->findText(QStringLiteral("微信支付")));
+        test::click(d, QStringLiteral("确定"));
+    });
+    w.exec();
+    EXPECT_EQ(w.Condition,
+              QStringLiteral(" And (BillIndex In (Select BillPaymentBill From BillPayment Where BillPaymentMethod = '微信支付'))"));
 }
 
 }  // namespace
