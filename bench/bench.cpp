@@ -27,6 +27,8 @@
 #include "core/finance/Reports.h"
 #include "core/rooms/Board.h"
 #include "core/rooms/Countdown.h"
+#include "core/rooms/PayMethods.h"
+#include "core/rooms/PriceRules.h"
 #include "core/rooms/RoomTask.h"
 #include "gui/widgets/QueryModel.h"
 
@@ -387,6 +389,8 @@ std::vector<double> deskCheckouts(const Store& store, int room, int count, const
 // The data set as it was: the bills and records the checkouts added go.
 void removeCheckouts(Connection& c, const QString& billDay)
 {
+    c.execEngine(QStringLiteral("DELETE FROM BillFeeLine WHERE FeeLineBill > %1").arg(kBills + 1));
+    c.execEngine(QStringLiteral("DELETE FROM BillPayment WHERE BillPaymentBill > %1").arg(kBills + 1));
     c.execEngine(QStringLiteral("DELETE FROM MoneyTable WHERE MoneyRemark LIKE '对应单据：%1%%' OR MoneyRemark = 'x'").arg(billDay));
     c.execEngine(QStringLiteral("DELETE FROM Bill WHERE (BillSerial >= '%1' AND BillSerial < '%1:' AND BillIndex > %2) "
                                 "OR BillSerial LIKE '%1X%%'")
@@ -553,6 +557,80 @@ void measure(const Store& store)
         std::sort(engineTimes.begin(), engineTimes.end());
         removeCheckouts(dm.ADOConnection1, billDay);
         row("one checkout (bill, income, links, room)", layerTimes[layerTimes.size() / 2], engineTimes[engineTimes.size() / 2]);
+    }
+
+    // Time-slot prices and several ways to pay, against the same work without.
+    if (want("with the options")) {
+        auto optionRow = [](const char* what, double with, double without) {
+            std::printf("| %-56s | %9.3f ms | without %.3f ms | %5.2f |\n", what, with, without, without > 0 ? with / without : 0.0);
+            std::fflush(stdout);
+        };
+        c.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用', RoomType = '计时收费', "
+                                    "RoomBeginTime = '2026-01-01 08:00:00', RoomEndTime = '2099-01-01 00:00:00' "
+                                    "WHERE RoomIndex BETWEEN 2 AND 37"));
+        TileSlots tiles;
+        {
+            Query board(c);
+            BoardPage page;
+            refreshBoard(board, tiles, QStringLiteral("所有房间"), QStringLiteral("按编号排"), 0, 36, &page);
+        }
+        Countdown countdown(c, options, nullptr);
+        const QDateTime now = QDateTime::currentDateTime();
+        const double plainTick = medianMs(200, [&] { countdown.tick(tiles, now); });
+        // Twelve rules a room: two hours each, every day, over the 36 rooms.
+        c.begin();
+        for (int room = 2; room <= 37; ++room)
+            for (int h = 0; h < 24; h += 2)
+                c.execEngine(QStringLiteral("INSERT INTO RoomPriceRule (RuleRoom, RuleDays, RuleBegin, RuleEnd, RulePrice) "
+                                            "VALUES (%1, '1234567', '%2:00', '%3:00', %4)")
+                                 .arg(room)
+                                 .arg(h, 2, 10, QLatin1Char('0'))
+                                 .arg((h + 2) % 24, 2, 10, QLatin1Char('0'))
+                                 .arg(20 + h));
+        c.commit();
+        const double ruledTick = medianMs(200, [&] { countdown.tick(tiles, now); });
+        optionRow("a quiet tick, 36 tiles, 12 price rules a room", ruledTick, plainTick);
+
+        // The room window's fee of a six-hour task: the rules read and applied.
+        const QDateTime begin(QDate(2026, 3, 14), QTime(17, 20));
+        double fee = 0;
+        const double ruledFee = medianMs(200, [&] {
+            Query q(c);
+            fee += hourlyFee(loadPriceRules(q, 2), 30, begin, begin.addSecs(6 * 3600)).fee;
+        });
+        const double plainFee = medianMs(200, [&] {
+            Query q(c);
+            fee += hourlyFee(loadPriceRules(q, 38), 30, begin, begin.addSecs(6 * 3600)).fee;
+        });
+        optionRow("the room window's fee, 6 hours over 12 rules", ruledFee, plainFee);
+
+        // A checkout with two fee lines and a split over two ways of paying,
+        // taken in turns with a plain one.
+        c.execEngine(QStringLiteral("UPDATE PayMethod SET PayMethodAccount = 2 WHERE PayMethodName = '微信支付'"));
+        TShareDataModule dm;
+        store.connect(dm);
+        RoomTasks tasks(dm, options);
+        CheckoutInput ruled{2, QStringLiteral("40.00"), QStringLiteral("12.50"), QStringLiteral("52.50"), when};
+        const QDateTime from(when.addSecs(-3 * 3600));
+        ruled.feeLines = {{from, from.addSecs(7200), 2, 10}, {from.addSecs(7200), when, 1, 20}};
+        ruled.payments = {{QStringLiteral("现金"), 30}, {QStringLiteral("微信支付"), 22.5}};
+        const CheckoutInput plain{2, QStringLiteral("40.00"), QStringLiteral("12.50"), QStringLiteral("52.50"), when};
+        std::vector<double> with, without;
+        int settled = 0;
+        for (int i = 0; i < 60; ++i) {
+            for (const CheckoutInput* in : std::initializer_list<const CheckoutInput*>{&ruled, &plain}) {
+                dm.ADOConnection1.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = 2"));
+                (in == &ruled ? with : without).push_back(medianMs(1, [&] { settled += tasks.checkout(*in).saved; }));
+            }
+        }
+        if (settled != 120)
+            std::printf("checkout failed: %d of 120 settled\n", settled);
+        std::sort(with.begin(), with.end());
+        std::sort(without.begin(), without.end());
+        optionRow("checkout with fee lines and a split payment", with[with.size() / 2], without[without.size() / 2]);
+        removeCheckouts(dm.ADOConnection1, billDay);
+        c.execEngine(QStringLiteral("DELETE FROM RoomPriceRule"));
+        c.execEngine(QStringLiteral("UPDATE PayMethod SET PayMethodAccount = 0 WHERE PayMethodName = '微信支付'"));
     }
 
     // Three desks checking out at once, each on a room of its own: a process each.

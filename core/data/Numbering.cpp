@@ -123,4 +123,21 @@ QString MakeMoneySerial(Query& query, const Options& options, const QString& mon
     return MakeMoneySerial(query, moneyKind, day, options.read(opt::MoneyIndex));
 }
 
+QString NextMoneySerial(Query& query, const Options& options, const QString& moneyKind, const QDate& day,
+                        const QString& previous)
+{
+    const QString mode = options.read(opt::MoneyIndex);
+    const bool byDate = mode == QString::fromUtf8(kNumberByDate);
+    QString prefix = moneyKind == words::moneyOut() ? QStringLiteral("ZC") : QStringLiteral("SR");
+    if (byDate)
+        prefix += day.toString(QStringLiteral("yyMMdd"));
+    const int minDigits = byDate ? 2 : 6, maxDigits = byDate ? 9 : 7;
+    const QString tail = previous.mid(prefix.size());
+    const qint64 next = tail.toLongLong() + 1;
+    if (!previous.startsWith(prefix) || !allDigits(tail) || tail.size() < minDigits
+        || QString::number(next).size() > maxDigits)
+        return MakeMoneySerial(query, moneyKind, day, mode);
+    return prefix + FormatZeroPadded(next, minDigits);
+}
+
 }  // namespace velbrisk

@@ -21,5 +21,10 @@ QString MakeBillSerial(Query& query, const QDate& day = Clock::today());
 QString MakeMoneySerial(Query& query, const QString& moneyKind, const QDate& day, const QString& mode);
 // The same, reading "MoneyIndex" from the configuration at each call.
 QString MakeMoneySerial(Query& query, const Options& options, const QString& moneyKind, const QDate& day);
+// The number after `previous`, the one the same write gave just before for
+// the same kind and day: what MakeMoneySerial would give now, without asking
+// the store again (it does ask when `previous` is of another form).
+QString NextMoneySerial(Query& query, const Options& options, const QString& moneyKind, const QDate& day,
+                        const QString& previous);
 
 }  // namespace velbrisk

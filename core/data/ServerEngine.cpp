@@ -194,6 +194,8 @@ PGconn* connectOne(const ServerAddress& a, const QString& password)
         PQfinish(c);
         throw e;
     }
+    // The server's notices ("already exists, skipping") are no news to anyone.
+    PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
     if (PQserverVersion(c) < 120000) {
         PQfinish(c);
         throw DbError(QStringLiteral("数据库服务器 %1 的版本太旧，需要 PostgreSQL 12 或更新的版本").arg(a.describe()));

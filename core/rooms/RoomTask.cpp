@@ -200,10 +200,13 @@ SaveResult RoomTasks::checkout(const CheckoutInput& in, CheckoutResult* out)
         bill.close();
 
         writeFeeLines(money, done.billIndex, in.feeLines);
+        QString lastSerial;
         for (const Part& part : parts) {
             MoneyRecord income;
             income.kind = words::moneyIn();
-            income.serial = MakeMoneySerial(money, m_options, words::moneyIn(), in.now.date());
+            income.serial = lastSerial.isEmpty() ? MakeMoneySerial(money, m_options, words::moneyIn(), in.now.date())
+                                                  : NextMoneySerial(money, m_options, words::moneyIn(), in.now.date(), lastSerial);
+            lastSerial = *income.serial;
             income.account = part.account;
             income.user = QStringLiteral("消费顾客");
             income.recordTime = in.now.date();

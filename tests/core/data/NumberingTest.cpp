@@ -123,6 +123,35 @@ TEST_P(Numbering, ReadsTheOptionAtEachCall)
     EXPECT_EQ(MakeMoneySerial(q, o, QStringLiteral("财务收入"), kDay), QStringLiteral("SR000001"));
 }
 
+TEST_P(Numbering, TheNextNumberOfOneWriteIsTheOneTheStoreWouldGive)
+{
+    const Options o(v.iniFile(), v.dir());
+    const struct {
+        const char* mode;
+        int before;  // income records numbered by date on the day already
+        const char* kind;
+    } cases[] = {{kNumberByDate, 0, "财务收入"}, {kNumberByDate, 98, "财务收入"}, {kNumberByDate, 3, "财务支出"},
+                 {kNumberByCount, 0, "财务收入"}, {kNumberByCount, 127, "财务收入"}};
+    for (const auto& c : cases) {
+        v.exec(QStringLiteral("Delete From MoneyTable"));
+        ASSERT_TRUE(o.write(opt::MoneyIndex, QString::fromUtf8(c.mode)));
+        const QString kind = QString::fromUtf8(c.kind);
+        for (int i = 1; i <= c.before; ++i)
+            money(QStringLiteral("SR240315%1").arg(FormatZeroPadded(i, 2)));
+        const QString first = MakeMoneySerial(q, o, kind, kDay);
+        money(first, kind);
+        const QString next = NextMoneySerial(q, o, kind, kDay, first);
+        EXPECT_EQ(next, MakeMoneySerial(q, o, kind, kDay)) << c.mode << " after " << c.before << ", first " << first.toStdString();
+        money(next, kind);
+        EXPECT_EQ(NextMoneySerial(q, o, kind, kDay, next), MakeMoneySerial(q, o, kind, kDay)) << c.mode << " after " << c.before;
+    }
+    // A previous number of another form: the store is asked.
+    ASSERT_TRUE(o.write(opt::MoneyIndex, QString::fromUtf8(kNumberByDate)));
+    v.exec(QStringLiteral("Delete From MoneyTable"));
+    money(QStringLiteral("SR24031507"));
+    EXPECT_EQ(NextMoneySerial(q, o, QStringLiteral("财务收入"), kDay, QStringLiteral("手写-1")), QStringLiteral("SR24031508"));
+}
+
 VELBRISK_ON_BOTH_ENGINES(Numbering);
 
 }  // namespace
