@@ -6,6 +6,8 @@
 #include "core/config/Options.h"
 #include "core/data/Database.h"
 #include "core/data/JetSql.h"
+#include "core/data/ShareDM.h"
+#include "core/rooms/PayMethods.h"
 #include "gui/admin/SettingForm.h"
 #include "gui/app/Application.h"
 #include "gui/app/MainForm.h"
@@ -15,12 +17,17 @@
 #include "gui/finance/ChoseForm.h"
 #include "gui/finance/FinanceForm.h"
 #include "gui/report/Report.h"
+#include "gui/rooms/PayForm.h"
+#include "gui/rooms/PriceRuleForm.h"
 #include "gui/rooms/RoomForm.h"
 #include "gui/widgets/ChartPanel.h"
 #include "gui/widgets/QtPlatform.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -79,7 +86,7 @@ void fill(Connection& c)
     auto at = [](const QDateTime& t) { return jetDateTime(t); };
     c.exec(QStringLiteral("Insert Into Room (RoomName, RoomType, RoomPrice, RoomState, RoomUser, RoomBeginTime, RoomEndTime) "
                           "Values ('羽毛球馆东区靠窗一号场地（含灯光）', '计时收费', 60, '占用', '张三', %1, %2)")
-               .arg(at(now.addSecs(-1800)), at(now.addSecs(1800))));
+               .arg(at(QDateTime(QDate::currentDate(), QTime(16, 30))), at(QDateTime(QDate::currentDate(), QTime(20, 30)))));
     c.exec(QStringLiteral("Insert Into Room (RoomName, RoomType, RoomPrice, RoomState, RoomUser, RoomBeginTime, RoomEndTime) "
                           "Values ('乒乓2号', '计时收费', 30, '超时', '李四', %1, %2)")
                .arg(at(now.addSecs(-7200)), at(now.addSecs(-600))));
@@ -107,6 +114,13 @@ void fill(Connection& c)
                    .arg(QDate::currentDate().toString(QStringLiteral("yyMMdd")))
                    .arg(i, 2, 10, QLatin1Char('0')));
     }
+    // Evening and weekend prices for the first room, and two more ways to pay.
+    c.exec(QStringLiteral("Insert Into RoomPriceRule (RuleRoom, RuleDays, RuleBegin, RuleEnd, RulePrice) Values (2, '1234567', '18:00', '22:00', 80)"));
+    c.exec(QStringLiteral("Insert Into RoomPriceRule (RuleRoom, RuleDays, RuleBegin, RuleEnd, RulePrice) Values (2, '67', '09:00', '12:00', 70)"));
+    c.exec(QStringLiteral("Insert Into Account (AccountIndex, AccountName, AccountBase, AccountType, AccountPower) Values (4, '微信收款', 0, 1, '')"));
+    c.exec(QStringLiteral("Insert Into Account (AccountIndex, AccountName, AccountBase, AccountType, AccountPower) Values (5, '支付宝收款', 0, 1, '')"));
+    c.exec(QStringLiteral("Update PayMethod Set PayMethodAccount = 4 Where PayMethodName = '微信支付'"));
+    c.exec(QStringLiteral("Update PayMethod Set PayMethodAccount = 5 Where PayMethodName = '支付宝'"));
     c.exec(QStringLiteral("Insert Into GetPay (GetPayTime, GetPayUser, GetPayKind, GetPaySum, GetPaySum2, GetPaySum3) "
                           "Values (#%1#, '北京东方体育文化发展有限公司', '应收', 5000, 1200, 3800)").arg(today));
 }
@@ -130,7 +144,9 @@ int main(int argc, char** argv)
         c.open(venue.filePath(QStringLiteral("Velbrisk.mdb")));
         fill(c);
     }
-    Options(venue.filePath(QStringLiteral("Velbrisk.ini")), venue.path()).write(opt::BookOverlap, QStringLiteral("提醒重叠"));
+    Options options(venue.filePath(QStringLiteral("Velbrisk.ini")), venue.path());
+    options.write(opt::BookOverlap, QStringLiteral("提醒重叠"));
+    options.write(opt::OvertimeCharge, QStringLiteral("按实际时长计费"));
     Quiet quiet;
     StartOptions o;
     o.appDir = venue.path() + QLatin1Char('/');
@@ -142,17 +158,32 @@ int main(int argc, char** argv)
     QTimer::singleShot(800, &main, [&] {
         main.RefreshBoard();
         screen(QStringLiteral("board"));
-        for (int index : {2, 4}) {
+        for (int index : {2, 3}) {
             TFormRoom& room = app.form<TFormRoom>();
             room.OpenRoomIndex = index;
             shootNext(&room, QStringLiteral("room%1").arg(index));
             room.exec();
         }
+        TFormPriceRule& rules = app.form<TFormPriceRule>();
+        rules.RoomIndex = 2;
+        rules.RoomName = QStringLiteral("羽毛球馆东区靠窗一号场地（含灯光）");
+        shootNext(&rules, QStringLiteral("price-rules"), [&] { rules.list()->selectRow(0); });
+        rules.exec();
+        TFormPay& pay = app.form<TFormPay>();
+        pay.Total = 236;
+        pay.Methods = payMethodsInUse(app.context().dm.ADOQueryTemp);
+        shootNext(&pay, QStringLiteral("pay-split"), [&] {
+            pay.splitBox()->click();
+            pay.firstAmountEdit()->setText(QStringLiteral("100"));
+        });
+        pay.exec();
         TFormBookState& calendar = app.form<TFormBookState>();
         shootNext(&calendar, QStringLiteral("calendar"));
         calendar.exec();
         TFormSetting& settings = app.form<TFormSetting>();
         shootNext(&settings, QStringLiteral("settings-business"), [&] { settings.tabs()->setCurrentIndex(1); });
+        settings.exec();
+        shootNext(&settings, QStringLiteral("settings-pay-methods"), [&] { settings.tabs()->setCurrentIndex(3); });
         settings.exec();
         TFormReport& reports = app.form<TFormReport>();
         shootNext(&reports, QStringLiteral("reports"));

@@ -1,5 +1,6 @@
 #include "core/admin/Users.h"
 
+#include "core/data/Audit.h"
 #include "core/data/JetSql.h"
 #include "core/data/Query.h"
 #include "core/data/SaveResult.h"
@@ -70,6 +71,9 @@ SaveResult saveUser(Query& q, const UserInput& in)
             q.setValue(QStringLiteral("PowerKey"), hashPassword(in.password));
             q.setValue(QStringLiteral("PowerRange"), in.rights);
             q.post();
+            q.close();
+            writeAuditEntry(q.connection(), audit::userChanged(), QStringLiteral("Power"), QString(), QString(),
+                            QStringLiteral("PowerName=%1\nPowerRange=%2").arg(in.name, in.rights));
             return SaveResult::done(QStringLiteral("用户　") + in.name + QStringLiteral("　新增成功"));
         }
         const QString byIndex = QStringLiteral("Select * From Power Where PowerIndex = ") + QString::number(in.editIndex);
@@ -82,6 +86,8 @@ SaveResult saveUser(Query& q, const UserInput& in)
             return SaveResult::refused(QStringLiteral("经营主管帐号不能修改"));
         if (in.name != stored && nameTaken(q, QStringLiteral("Power"), QStringLiteral("PowerName"), in.name, in.editIndex))
             return SaveResult::refused(QStringLiteral("该用户名称已经存在，请重新操作"), QStringLiteral("Name"));
+        AuditRows audit(q.connection(), QStringLiteral("Power"), QStringLiteral("PowerIndex"),
+                        QStringLiteral("PowerIndex = %1").arg(in.editIndex));
         q.setSql(byIndex);
         q.open();
         if (q.eof())
@@ -93,8 +99,21 @@ SaveResult saveUser(Query& q, const UserInput& in)
         if (in.name != manager)
             q.setValue(QStringLiteral("PowerRange"), in.rights);
         q.post();
+        q.close();
+        audit.record(audit::userChanged());
         return SaveResult::done(QStringLiteral("用户权限修改成功"));
     }, QStringLiteral("数据库打开失败："));
+}
+
+SaveResult deleteUser(Query& q, int index)
+{
+    return writeAll(q, [&] {
+        AuditRows audit(q.connection(), QStringLiteral("Power"), QStringLiteral("PowerIndex"), QStringLiteral("PowerIndex = %1").arg(index));
+        q.setSql(QStringLiteral("Delete * From Power Where PowerIndex = %1").arg(index));
+        q.execSql();
+        audit.record(audit::userChanged());
+        return SaveResult::done();
+    }, QStringLiteral("删除失败："));
 }
 
 }  // namespace velbrisk

@@ -32,6 +32,8 @@ struct UserInput {
 // Saves a user as the user window does; the manager's name is kept and its
 // rights never rewritten.
 SaveResult saveUser(Query& q, const UserInput& in);
+// Removes a user.
+SaveResult deleteUser(Query& q, int index);
 
 }  // namespace velbrisk
 

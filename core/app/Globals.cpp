@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QSysInfo>
+
 namespace velbrisk {
 
 QString withSeparator(const QString& dir)
@@ -33,6 +35,7 @@ Globals makeGlobals(const QString& appDir, const QString& programDir, const QDat
     g.MonthEnd = g.MonthBegin.addMonths(1).addDays(-1);
     g.YearBegin = QDate(today.year(), 1, 1);
     g.YearEnd = QDate(today.year() + 1, 1, 1).addDays(-1);
+    g.Workstation = QSysInfo::machineHostName();
     return g;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Values that every window shares, fixed when the main window is made.
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 namespace velbrisk {
@@ -13,6 +14,8 @@ struct Globals {
     bool NetworkMode = false;
     QString CurrentUserName;
     QString CurrentUserRights;
+    QDateTime LoginTime;  // when the current user logged in
+    QString Workstation;  // this computer's name, for shifts and the record of changes
     QString AccountBookFilter;
 
     // A file of the program (templates, pictures, sounds): from the venue

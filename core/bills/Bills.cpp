@@ -1,5 +1,6 @@
 #include "core/bills/Bills.h"
 
+#include "core/data/Audit.h"
 #include "core/data/JetSql.h"
 
 #include "core/data/ConditionBuilder.h"
@@ -76,27 +77,48 @@ SaveResult saveBill(Query& q, int billIndex, const BillFields& f)
     for (const auto& [text, field] : amounts)
         if (amountTooLarge(*text))
             return SaveResult::refused(words::amountTooLarge(), QString::fromLatin1(field));
-    q.setSql(billSql(billIndex));
-    q.open();
-    if (q.eof()) {
+    return writeAll(q, [&] {
+        AuditRows audit(q.connection(), QStringLiteral("Bill"), QStringLiteral("BillIndex"), QStringLiteral("BillIndex = %1").arg(billIndex));
+        q.setSql(billSql(billIndex));
+        q.open();
+        if (q.eof()) {
+            q.close();
+            return SaveResult::done();
+        }
+        q.edit();
+        q.setValue(QStringLiteral("BillSerial"), f.serial);
+        q.setValue(QStringLiteral("BillRoomName"), f.roomName);
+        q.setValue(QStringLiteral("BillRoomType"), f.roomType);
+        q.setValue(QStringLiteral("BillRoomUser"), f.roomUser);
+        q.setValue(QStringLiteral("BillRoomPrice"), TextToAmount(f.priceText));
+        q.setValue(QStringLiteral("BillBeginTime"), f.begin);
+        q.setValue(QStringLiteral("BillEndTime"), f.end);
+        q.setValue(QStringLiteral("BillRoomCost"), TextToAmount(f.roomCostText));
+        q.setValue(QStringLiteral("BillOtherCost"), TextToAmount(f.otherCostText));
+        q.setValue(QStringLiteral("BillTotalCost"), TextToAmount(f.totalText));
+        q.setValue(QStringLiteral("BillRemark"), f.remark);
+        q.post();
         q.close();
-        return SaveResult::done();
-    }
-    q.edit();
-    q.setValue(QStringLiteral("BillSerial"), f.serial);
-    q.setValue(QStringLiteral("BillRoomName"), f.roomName);
-    q.setValue(QStringLiteral("BillRoomType"), f.roomType);
-    q.setValue(QStringLiteral("BillRoomUser"), f.roomUser);
-    q.setValue(QStringLiteral("BillRoomPrice"), TextToAmount(f.priceText));
-    q.setValue(QStringLiteral("BillBeginTime"), f.begin);
-    q.setValue(QStringLiteral("BillEndTime"), f.end);
-    q.setValue(QStringLiteral("BillRoomCost"), TextToAmount(f.roomCostText));
-    q.setValue(QStringLiteral("BillOtherCost"), TextToAmount(f.otherCostText));
-    q.setValue(QStringLiteral("BillTotalCost"), TextToAmount(f.totalText));
-    q.setValue(QStringLiteral("BillRemark"), f.remark);
-    q.post();
-    q.close();
-    return SaveResult::done(QStringLiteral("帐单修改成功"));
+        audit.record(audit::billCorrected());
+        return SaveResult::done(QStringLiteral("帐单修改成功"));
+    });
+}
+
+SaveResult deleteBillEntry(Query& q, int costIndex, const std::function<void()>& alsoWrite)
+{
+    return writeAll(
+        q,
+        [&] {
+            AuditRows audit(q.connection(), QStringLiteral("Cost"), QStringLiteral("CostIndex"),
+                            QStringLiteral("(CostIndex = %1) And (CostBill > 1)").arg(costIndex));
+            q.setSql(QStringLiteral("Delete * From Cost Where CostIndex = ") + QString::number(costIndex));
+            q.execSql();
+            if (alsoWrite)
+                alsoWrite();
+            audit.record(audit::billEntryDeleted());
+            return SaveResult::done();
+        },
+        QStringLiteral("删除失败，没有改变任何记录："));
 }
 
 QString billSearchCondition(const BillSearch& s)

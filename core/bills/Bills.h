@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace velbrisk {
 
@@ -42,6 +43,9 @@ void storeBillTotals(Query& q, int billIndex, double otherCost, double total);
 // "RoomCost", "OtherCost", "Total"); then every field is written. A bill that
 // vanished meanwhile is not written, and the save still counts as done.
 SaveResult saveBill(Query& q, int billIndex, const BillFields& fields);
+// Removes one consumption entry of a stored bill, with `alsoWrite` (the
+// bill's new totals) in the same transaction.
+SaveResult deleteBillEntry(Query& q, int costIndex, const std::function<void()>& alsoWrite);
 
 // The bill search's choices ("组合搜索").
 struct BillSearch {

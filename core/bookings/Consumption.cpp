@@ -1,9 +1,12 @@
 #include "core/bookings/Consumption.h"
 
+#include "core/data/Audit.h"
 #include "core/data/JetSql.h"
 #include "core/data/PublicFunction.h"
 #include "core/data/Query.h"
 #include "core/data/Words.h"
+
+#include <optional>
 
 namespace velbrisk {
 
@@ -36,6 +39,11 @@ SaveResult saveCostEntry(Query& q, const CostEntryInput& in)
         return SaveResult::refused(words::amountTooLarge(), QStringLiteral("Amount"));
     const double amount = TextToAmount(in.amountText);
     const SaveResult r = writeAll(q, [&] {
+        // A stored bill's entries changed are a correction of the bill.
+        std::optional<AuditRows> audit;
+        if (!in.isNew)
+            audit.emplace(q.connection(), QStringLiteral("Cost"), QStringLiteral("CostIndex"),
+                          QStringLiteral("(CostIndex = %1) And (CostBill > 1)").arg(in.editIndex));
         if (in.isNew) {
             q.setSql(QStringLiteral("Select * From Cost"));
             q.open();
@@ -54,6 +62,13 @@ SaveResult saveCostEntry(Query& q, const CostEntryInput& in)
         q.setValue(QStringLiteral("CostRemark"), in.remark);
         q.post();
         q.close();
+        if (audit)
+            audit->record(audit::billEntryChanged());
+        else if (in.costBill > 1)
+            writeAuditEntry(q.connection(), audit::billEntryChanged(), QStringLiteral("Cost"), QString(), QString(),
+                            QStringLiteral("CostBill=%1\nCostRoom=%2\nCostReason=%3\nCostMoney=%4\nCostRemark=%5")
+                                .arg(in.costBill)
+                                .arg(in.room, in.reason, QString::number(amount, 'g', 15), in.remark));
         if (in.alsoWrite)
             in.alsoWrite();
         return SaveResult::done();

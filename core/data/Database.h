@@ -208,6 +208,16 @@ public:
     // name (the scratch tables of the statement and the daily summary).
     void noteOwnTable(const QString& table);
 
+    // Who works on this connection, for the record of changes: the user
+    // logged in and the workstation's name.
+    void setActor(const QString& user, const QString& station)
+    {
+        m_actorUser = user;
+        m_actorStation = station;
+    }
+    QString actorUser() const { return m_actorUser; }
+    QString actorStation() const { return m_actorStation; }
+
 private:
     friend class Query;
     Session& session() const;
@@ -223,6 +233,8 @@ private:
     int m_depth = 0;
     TotalsState m_moneyTotals;
     WriteHook m_writeHook;
+    QString m_actorUser;
+    QString m_actorStation;
 };
 
 // Around one write of the connection: lets go of the lists' reads first

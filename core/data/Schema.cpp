@@ -225,6 +225,20 @@ const QList<TableDef>& laterTables()
         // checkout account of the settings, 0 for a method not in use.
         {"PayMethod", "PayMethodIndex", {{"PayMethodName", T}, {"PayMethodAccount", I}}},
         {"BillPayment", "BillPaymentIndex", {{"BillPaymentBill", I}, {"BillPaymentMethod", T}, {"BillPaymentSum", N}}},
+        // The record of changes, only ever added to: who changed what (a
+        // table and a row's key), each field's value before and after
+        // ("Field=value", one a line).
+        {"AuditLog", "AuditIndex",
+         {{"AuditTime", D}, {"AuditUser", T}, {"AuditStation", T}, {"AuditKind", T}, {"AuditTable", T},
+          {"AuditKey", T}, {"AuditOld", T}, {"AuditNew", T}}},
+        // Closed shifts: a cashier's figures from the shift's begin to its end.
+        {"Handover", "HandoverIndex",
+         {{"HandoverUser", T}, {"HandoverStation", T}, {"HandoverBegin", D}, {"HandoverEnd", D},
+          {"HandoverBills", I}, {"HandoverFirstBill", T}, {"HandoverLastBill", T}, {"HandoverRoomCost", N},
+          {"HandoverOtherCost", N}, {"HandoverTotal", N}, {"HandoverIncome", N}, {"HandoverExpense", N},
+          {"HandoverCancelled", I}, {"HandoverCorrected", I}, {"HandoverChanged", I}, {"HandoverCash", N},
+          {"HandoverCounted", N}, {"HandoverDifference", N}, {"HandoverDetail", T},
+          {"HandoverLastMoney", I}}},
     };
     return tables;
 }
@@ -283,6 +297,8 @@ static const char* const kIndexes[] = {
     "CREATE INDEX ixFeeLineBill ON BillFeeLine(FeeLineBill)",
     "CREATE INDEX ixBillPaymentBill ON BillPayment(BillPaymentBill)",
     "CREATE INDEX ixBillPaymentMethod ON BillPayment(BillPaymentMethod, BillPaymentBill)",
+    "CREATE INDEX ixAuditTime ON AuditLog(AuditTime)",
+    "CREATE INDEX ixHandoverStation ON Handover(HandoverStation, HandoverEnd)",
 };
 
 namespace {

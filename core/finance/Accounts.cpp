@@ -1,5 +1,6 @@
 #include "core/finance/Accounts.h"
 
+#include "core/data/Audit.h"
 #include "core/data/JetSql.h"
 #include "core/data/Platform.h"
 #include "core/data/PublicFunction.h"
@@ -86,12 +87,15 @@ SaveResult updateAccount(Query& q, const QString& oldName, const AccountInput& i
         const int other = accountIndexOf(q, in.name);
         if (other != 0 && other != index)
             return SaveResult::refused(QStringLiteral("该帐户名已经存在，请重新操作"), QStringLiteral("Name"));
+        AuditRows audit(q.connection(), QStringLiteral("Account"), QStringLiteral("AccountIndex"),
+                        QStringLiteral("AccountIndex = %1").arg(index));
         q.setSql(QStringLiteral("Select * From Account Where AccountIndex = ") + QString::number(index));
         q.open();
         q.edit();
         writeAccountFields(q, in, amount);
         q.post();
         q.close();
+        audit.record(audit::accountChanged());
         return SaveResult::done(QStringLiteral("帐户　") + in.name + QStringLiteral("　修改成功"));
     });
 }
@@ -111,10 +115,16 @@ SaveResult deleteAccount(Query& q, const QString& name)
         for (q.first(); !q.eof(); q.next())
             settled.insert(int(q.integer(QStringLiteral("MoneyGetPay"))));
         q.close();
+        AuditRows account(q.connection(), QStringLiteral("Account"), QStringLiteral("AccountIndex"),
+                          QStringLiteral("AccountIndex = ") + key);
+        AuditRows records(q.connection(), QStringLiteral("MoneyTable"), QStringLiteral("MoneyIndex"),
+                          QStringLiteral("MoneyAccount = ") + key);
         q.setSql(QStringLiteral("Delete * From Account Where AccountIndex = ") + key);
         q.execSql();
         q.setSql(QStringLiteral("Delete * From MoneyTable Where MoneyAccount = ") + key);
         q.execSql();
+        account.record(audit::accountDeleted());
+        records.record(audit::voucherDeleted());
         for (int getPay : settled)
             recomputeGetPay(q, getPay);
         return SaveResult::done();

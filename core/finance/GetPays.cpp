@@ -1,5 +1,6 @@
 #include "core/finance/GetPays.h"
 
+#include "core/data/Audit.h"
 #include "core/data/ConditionBuilder.h"
 #include "core/data/JetSql.h"
 #include "core/data/Platform.h"
@@ -7,6 +8,8 @@
 #include "core/data/Query.h"
 #include "core/data/Words.h"
 #include "core/finance/Vouchers.h"
+
+#include <optional>
 
 namespace velbrisk {
 
@@ -76,6 +79,11 @@ SaveResult updateGetPay(Query& q, int index, const GetPayInput& in, double settl
     if (!amount.isEmpty())
         return SaveResult::refused(amount, QStringLiteral("Amount"));
     return writeAll(q, [&] {
+        // A new record's first save is no change of a kept one.
+        std::optional<AuditRows> audit;
+        if (!isNew)
+            audit.emplace(q.connection(), QStringLiteral("GetPay"), QStringLiteral("GetPayIndex"),
+                          QStringLiteral("GetPayIndex = %1").arg(index));
         q.setSql(QStringLiteral("Select * From GetPay Where GetPayIndex = ") + QString::number(index));
         q.open();
         if (q.eof() || index <= 1)
@@ -84,6 +92,8 @@ SaveResult updateGetPay(Query& q, int index, const GetPayInput& in, double settl
         writeFields(q, in, settled);
         q.post();
         q.close();
+        if (audit)
+            audit->record(audit::getPayChanged());
         return SaveResult::done(isNew ? QStringLiteral("记录新增成功") : QStringLiteral("记录修改成功"));
     });
 }
@@ -102,10 +112,16 @@ SaveResult rollBackGetPay(Query& q, int index, bool* vouchersDeleted)
         q.close();
         if (!found)
             return SaveResult::refused(QString());
+        AuditRows records(q.connection(), QStringLiteral("MoneyTable"), QStringLiteral("MoneyIndex"),
+                          QStringLiteral("MoneyGetPay = ") + key);
+        AuditRows getPay(q.connection(), QStringLiteral("GetPay"), QStringLiteral("GetPayIndex"),
+                         QStringLiteral("GetPayIndex = ") + key);
         q.setSql(QStringLiteral("Delete * From MoneyTable Where MoneyGetPay = ") + key);
         deleted = q.execSql() > 0;
         q.setSql(QStringLiteral("Delete * From GetPay Where GetPayIndex = ") + key);
         q.execSql();
+        getPay.record(audit::getPayDeleted());
+        records.record(audit::voucherDeleted());
         return SaveResult::done();
     });
     *vouchersDeleted = r.saved && deleted;
@@ -129,12 +145,20 @@ SaveResult deleteGetPay(Query& q, int index, bool withMoney)
 {
     const QString key = QString::number(index);
     return writeAll(q, [&] {
+        AuditRows getPay(q.connection(), QStringLiteral("GetPay"), QStringLiteral("GetPayIndex"),
+                         QStringLiteral("GetPayIndex = ") + key);
+        std::optional<AuditRows> records;
         if (withMoney) {
+            records.emplace(q.connection(), QStringLiteral("MoneyTable"), QStringLiteral("MoneyIndex"),
+                            QStringLiteral("MoneyGetPay = ") + key);
             q.setSql(QStringLiteral("Delete * From MoneyTable Where MoneyGetPay = ") + key);
             q.execSql();
         }
         q.setSql(QStringLiteral("Delete * From GetPay Where GetPayIndex = ") + key);
         q.execSql();
+        getPay.record(audit::getPayDeleted());
+        if (records)
+            records->record(audit::voucherDeleted());
         return SaveResult::done();
     });
 }

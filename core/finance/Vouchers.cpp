@@ -1,5 +1,6 @@
 #include "core/finance/Vouchers.h"
 
+#include "core/data/Audit.h"
 #include "core/data/DateText.h"
 #include "core/data/JetSql.h"
 #include "core/data/MoneyRecord.h"
@@ -127,6 +128,8 @@ int openVoucher(Query& q, int moneyIndex)
 SaveResult updateVoucher(Query& q, int moneyIndex, const VoucherInput& in, int accountIndex)
 {
     return writeAll(q, [&] {
+        AuditRows audit(q.connection(), QStringLiteral("MoneyTable"), QStringLiteral("MoneyIndex"),
+                        QStringLiteral("MoneyIndex = %1").arg(moneyIndex));
         const int linked = openVoucher(q, moneyIndex);
         if (linked < 0)
             return SaveResult::refused(QStringLiteral("找不到要修改的记录"));
@@ -134,6 +137,7 @@ SaveResult updateVoucher(Query& q, int moneyIndex, const VoucherInput& in, int a
         setEnteredMoneyFields(q, voucherRecord(in, accountIndex, q.str(QStringLiteral("MoneyKind")) == words::moneyIn()));
         q.post();
         q.close();
+        audit.record(audit::voucherChanged());
         recomputeGetPay(q, linked);
         return SaveResult::done(QStringLiteral("记录修改成功"));
     });
@@ -142,11 +146,16 @@ SaveResult updateVoucher(Query& q, int moneyIndex, const VoucherInput& in, int a
 SaveResult deleteVoucher(Query& q, int moneyIndex)
 {
     return writeAll(q, [&] {
+        AuditRows audit(q.connection(), QStringLiteral("MoneyTable"), QStringLiteral("MoneyIndex"),
+                        QStringLiteral("MoneyIndex = %1").arg(moneyIndex));
         const int linked = openVoucher(q, moneyIndex);
         if (linked < 0)
             return SaveResult::refused(QStringLiteral("找不到要删除的记录"));
+        const QString user = q.str(QStringLiteral("MoneyUser"));
+        const bool transferHalf = user.startsWith(QStringLiteral("调出->")) || user.endsWith(QStringLiteral("->调入"));
         q.deleteRecord();
         q.close();
+        audit.record(transferHalf ? audit::transferDeleted() : audit::voucherDeleted());
         recomputeGetPay(q, linked);
         return SaveResult::done();
     });

@@ -1,5 +1,7 @@
 #include "core/rooms/RoomTask.h"
 
+#include "core/data/Audit.h"
+#include "core/data/Clock.h"
 #include "core/data/JetFunctions.h"
 #include "core/data/JetSql.h"
 #include "core/data/MoneyRecord.h"
@@ -74,15 +76,32 @@ SaveResult RoomTasks::startOrAdjust(int roomIndex, const TaskTimes& task)
 SaveResult RoomTasks::cancel(int roomIndex)
 {
     Query& q = m_dm.ADOQueryTemp;
-    const SaveResult r = attempt(q, [&] {
-        WriteScope scope(q.connection());
+    const SaveResult r = writeAll(q, [&] {
         QueryLease lease(q);
         if (lease.open(roomSql(roomIndex)).eof())
             return SaveResult::refused(QString());
-        const bool booked = hasBookings(q.str(QStringLiteral("RoomName")));
+        const QString name = q.str(QStringLiteral("RoomName"));
+        const QString state = q.str(QStringLiteral("RoomState"));
+        const bool running = words::taskRunning(state);
+        // What the task leaves behind, for the record when it is worth one:
+        // consumption served, or more than a few minutes run.
+        QStringList before;
+        if (running) {
+            const QDateTime begin = q.dateTime(QStringLiteral("RoomBeginTime"));
+            const bool ranLong = begin.isValid() && begin.secsTo(Clock::now()) > kCancelWorthRecordingMinutes * 60;
+            const bool served = q.num(QStringLiteral("RoomOtherCost")) != 0;
+            if (ranLong || served)
+                for (const char* field : {"RoomName", "RoomState", "RoomUser", "RoomBeginTime", "RoomEndTime", "RoomOtherCost"})
+                    before << QString::fromLatin1(field) + QLatin1Char('=') + q.str(QString::fromLatin1(field));
+        }
+        const bool booked = hasBookings(name);
+        const QString next = booked ? words::roomBooked() : words::roomFree();
         q.edit();
-        q.setValue(QStringLiteral("RoomState"), booked ? words::roomBooked() : words::roomFree());
+        q.setValue(QStringLiteral("RoomState"), next);
         q.post();
+        if (!before.isEmpty())
+            writeAuditEntry(q.connection(), audit::taskCancelled(), QStringLiteral("Room"), QString::number(roomIndex),
+                            before.join(QLatin1Char('\n')), QStringLiteral("RoomState=") + next);
         return SaveResult::done();
     });
     if (r.saved)

@@ -1,6 +1,7 @@
 #include "gui/admin/LoginForm.h"
 
 #include "core/admin/Users.h"
+#include "core/data/Audit.h"
 #include "core/data/PublicFunction.h"
 #include "core/data/ShareDM.h"
 #include "gui/context/AppContext.h"
@@ -70,6 +71,12 @@ void TFormLogin::LoginClick()
     if (!c.found)
         return;
     if (!c.matches) {
+        try {
+            m_ctx.dm.ADOConnection1.setActor(m_ctx.dm.ADOConnection1.actorUser(), m_ctx.g.Workstation);
+            recordFailedLogin(m_ctx.dm.ADOConnection1, c.name.isEmpty() ? m_user->currentText() : c.name);
+        } catch (const Failure&) {
+            // The refusal is told all the same.
+        }
         m_ctx.prompt().inform(QStringLiteral("密码不正确，请重新操作"));
         return;
     }

@@ -1,5 +1,6 @@
 #include "gui/admin/UserList.h"
 
+#include "core/admin/Users.h"
 #include "core/data/PublicFunction.h"
 #include "core/data/ShareDM.h"
 #include "core/data/Words.h"
@@ -44,9 +45,7 @@ UserList::UserList(AppContext& ctx, TFormPower* powerForm, QWidget* parent)
     };
     m_panel->setEditWindow(m_powerForm);
     m_panel->remove = [this](int key) {
-        // ExecSql shows its own message when it fails.
-        ExecSql(m_ctx.dm.ADOQueryTemp, QStringLiteral("Delete * From Power Where PowerIndex = ") + QString::number(key));
-        return SaveResult::done();
+        return deleteUser(m_ctx.dm.ADOQueryTemp, key);
     };
     connect(m_mode, &QComboBox::currentIndexChanged, this, &UserList::ModeChanged);
     connect(save, &QPushButton::clicked, this, &UserList::SaveMode);

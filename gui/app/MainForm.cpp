@@ -366,6 +366,10 @@ bool TFormMain::ApplyLogin()
     } else {
         loggedIn = m_windows && m_windows->login.exec() == QDialog::Accepted;
     }
+    if (loggedIn) {
+        m_ctx.g.LoginTime = Clock::now();
+        m_ctx.dm.ADOConnection1.setActor(m_ctx.g.CurrentUserName, m_ctx.g.Workstation);
+    }
     ShowLaunchers();
     return loggedIn;
 }

@@ -107,13 +107,7 @@ TFormBill::TFormBill(AppContext& ctx, TFormCost& cost, QWidget* parent)
     m_costs->create = [entryWindow] { return entryWindow(EditMode::New, 0); };
     m_costs->edit = [entryWindow](int key) { return entryWindow(EditMode::Edit, key); };
     m_costs->remove = [this, storeTotals](int key) {
-        Query& q = m_ctx.dm.ADOQueryTemp;
-        return writeAll(q, [&] {
-            q.setSql(QStringLiteral("Delete * From Cost Where CostIndex = ") + QString::number(key));
-            q.execSql();
-            storeTotals();
-            return SaveResult::done();
-        }, QStringLiteral("删除失败，没有改变任何记录："));
+        return deleteBillEntry(m_ctx.dm.ADOQueryTemp, key, storeTotals);
     };
     // The shown totals follow the entries each time the list is read again.
     connect(m_costs, &ListPanel::reloaded, this, &TFormBill::showTotals);

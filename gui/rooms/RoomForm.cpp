@@ -83,6 +83,12 @@ TFormRoom::TFormRoom(AppContext& ctx, TFormCost& cost, TFormBook& book, TFormRoo
     m_picture = new QLabel(m_stateGroup);
     m_picture->setFixedSize(80, 80);
     sl->addWidget(m_picture, 0, Qt::AlignHCenter);
+    m_overtime = new QLabel(m_stateGroup);
+    m_overtime->setAlignment(Qt::AlignHCenter);
+    m_overtime->setWordWrap(true);
+    m_overtime->setStyleSheet(QStringLiteral("color: #c00000"));
+    m_overtime->hide();
+    sl->addWidget(m_overtime);
     sl->addStretch();
     auto* quit = new QPushButton(QStringLiteral("退 出"), this);
     quit->setAutoDefault(false);
@@ -229,9 +235,18 @@ void TFormRoom::setEnd(const QDateTime& dt)
 
 QString TFormRoom::stateCaption() const { return m_stateGroup->title(); }
 
+QString TFormRoom::overtimeCaption() const { return m_overtime->isVisibleTo(m_stateGroup) ? m_overtime->text() : QString(); }
+
+void TFormRoom::showOvertime(const QString& text)
+{
+    m_overtime->setText(text);
+    m_overtime->setVisible(!text.isEmpty());
+}
+
 void TFormRoom::showState(const QString& state)
 {
     m_stateGroup->setTitle(QStringLiteral("当前状态：") + state);
+    showOvertime(QString());
     m_pictureFile = statePicture80(state);
     m_picture->setPixmap(QPixmap(m_ctx.g.resourcePath(m_pictureFile)));
 }
@@ -283,8 +298,7 @@ void TFormRoom::prepare(const QDateTime& now)
             m_note->setPlainText(q.str(QStringLiteral("RoomNote")));
             // How long it has run over, where the venue charges overtime.
             if (state == words::roomOvertime() && m_ctx.options().overtimeCharge() != Options::Overtime::NotCharged)
-                m_stateGroup->setTitle(m_stateGroup->title()
-                                       + QStringLiteral("（已超时%1）").arg(overtimeText(std::max<qint64>(0, end().secsTo(now)))));
+                showOvertime(QStringLiteral("已超时%1").arg(overtimeText(std::max<qint64>(0, end().secsTo(now)))));
         } else {
             const QDateTime start(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
             m_customer->clear();

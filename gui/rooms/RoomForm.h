@@ -52,6 +52,9 @@ public:
     void setEnd(const QDateTime& dt);
 
     QString stateCaption() const;
+    // "已超时1小时10分" under the state's picture, where overtime is charged;
+    // empty otherwise.
+    QString overtimeCaption() const;
     QLabel* nameLabel() const { return m_name; }
     QLabel* typeLabel() const { return m_type; }
     QLabel* priceLabel() const { return m_price; }
@@ -84,6 +87,7 @@ private:
     // Says why a rule refused; true when it saved.
     bool done(const SaveResult& r);
     void showState(const QString& state);  // caption and picture
+    void showOvertime(const QString& text);
     void refreshState();                   // as the data file holds it now
 
     AppContext& m_ctx;
@@ -94,6 +98,7 @@ private:
     QTabWidget* m_tabs;
     QGroupBox* m_stateGroup;
     QLabel* m_picture;
+    QLabel* m_overtime;
     QString m_pictureFile;
     QLabel* m_name;
     QLabel* m_type;

@@ -544,9 +544,10 @@ TEST_P(Road, OvertimeIsChargedToTheCheckoutWhenTheVenueChoseSo)
         v.exec(QStringLiteral("Update Room Set RoomState = '超时' Where RoomIndex = 2"));
         clock.set(QDateTime(QDate(2026, 3, 15), QTime(11, 40, 0)));
         room.prepare(Clock::now());
-        EXPECT_EQ(room.stateCaption(), c.charge && QString::fromUtf8(c.charge) != QStringLiteral("不计费")
-                                           ? QStringLiteral("当前状态：超时（已超时1小时10分）")
-                                           : QStringLiteral("当前状态：超时"));
+        EXPECT_EQ(room.stateCaption(), QStringLiteral("当前状态：超时"));
+        EXPECT_EQ(room.overtimeCaption(), c.charge && QString::fromUtf8(c.charge) != QStringLiteral("不计费")
+                                              ? QStringLiteral("已超时1小时10分")
+                                              : QString());
         const int asked = prompt.messages.size();
         if (c.answer >= 0)
             prompt.setNextAnswer(c.answer == 1);
