@@ -34,6 +34,9 @@
 #include "gui/rooms/RoomForm.h"
 #include "gui/rooms/PayForm.h"
 #include "gui/rooms/PriceRuleForm.h"
+#include "gui/admin/AuditLogForm.h"
+#include "gui/admin/HandoverForm.h"
+#include "gui/admin/HandoverList.h"
 #include "gui/rooms/RoomForm2.h"
 #include "gui/rooms/RoomSearchForm.h"
 #include "gui/widgets/ProgressForm.h"
@@ -128,7 +131,11 @@ Application::Application(const StartOptions& options, Platform platform, ReportP
     settings.endProgram = [this] { m_formMain->close(); };
     auto& login = make<TFormLogin>(m_ctx);
 
-    m_formMain->openWith({network, login, room, roomDetails, reportsWindow, finance, settings});
+    auto& handovers = make<TFormHandoverList>(m_ctx);
+    auto& handover = make<TFormHandover>(m_ctx, handovers);
+    handovers.setParent(&handover, handovers.windowFlags());
+    auto& auditLog = make<TFormAuditLog>(m_ctx);
+    m_formMain->openWith({network, login, room, roomDetails, reportsWindow, finance, settings, &handover, &auditLog});
     m_formMain->askDataPlaceFirst = options.chooseData;
 
     // A write that waits for another workstation shows the progress window

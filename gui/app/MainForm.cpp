@@ -5,6 +5,8 @@
 #include "core/data/Clock.h"
 #include "core/data/ShareDM.h"
 #include "core/rooms/Countdown.h"
+#include "gui/admin/AuditLogForm.h"
+#include "gui/admin/HandoverForm.h"
 #include "gui/admin/LoginForm.h"
 #include "gui/admin/SettingForm.h"
 #include "gui/app/NetworkForm.h"
@@ -90,10 +92,17 @@ void TFormMain::buildLayout()
     auto button = [&](const char* text) {
         auto* b = new QPushButton(QString::fromUtf8(text), central);
         b->setGeometry(4, top, 140, 30);
-        top += 36;
+        top += 34;
         return b;
     };
     m_loginButton = button("重新登录");
+    // "交班" for everyone, "操作日志" beside it for those who may change settings.
+    m_handoverButton = button("交班");
+    m_handoverButton->setGeometry(4, top - 34, 68, 30);
+    m_auditButton = new QPushButton(QStringLiteral("操作日志"), central);
+    m_auditButton->setGeometry(76, top - 34, 68, 30);
+    connect(m_handoverButton, &QPushButton::clicked, this, &TFormMain::HandoverClick);
+    connect(m_auditButton, &QPushButton::clicked, this, &TFormMain::AuditLogClick);
     m_reportButton = button("经营报表");
     m_accountButton = button("财务管理");
     m_settingButton = button("参数设置");
@@ -380,6 +389,19 @@ void TFormMain::ShowLaunchers()
     m_reportButton->setVisible(rights.contains(QStringLiteral("经营报表")));
     m_accountButton->setVisible(rights.contains(QStringLiteral("财务管理")));
     m_settingButton->setVisible(rights.contains(QStringLiteral("参数设置")));
+    m_auditButton->setVisible(rights.contains(QStringLiteral("参数设置")));
+}
+
+void TFormMain::HandoverClick()
+{
+    if (m_windows && m_windows->handover)
+        m_windows->handover->exec();
+}
+
+void TFormMain::AuditLogClick()
+{
+    if (m_windows && m_windows->auditLog)
+        m_windows->auditLog->exec();
 }
 
 void TFormMain::ActionLoginExecute()
@@ -390,6 +412,10 @@ void TFormMain::ActionLoginExecute()
                                              "　　请先进入参数设置，修改软件登录模式"));
         return;
     }
+    // The one leaving closes the shift first, when asked to.
+    if (m_windows && m_windows->handover
+        && m_ctx.prompt().ask(QStringLiteral("重新登录前是否先交班？"), QStringLiteral("操作确认")))
+        m_windows->handover->exec();
     ApplyLogin();
 }
 

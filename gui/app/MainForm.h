@@ -17,7 +17,9 @@ class QPushButton;
 
 namespace velbrisk {
 
+class TFormAuditLog;
 class TFormFinance;
+class TFormHandover;
 class TFormLogin;
 class TFormNetwork;
 class TFormReport;
@@ -52,6 +54,8 @@ public:
         TFormReport& reports;
         TFormFinance& finance;
         TFormSetting& settings;
+        TFormHandover* handover = nullptr;  // "交班"
+        TFormAuditLog* auditLog = nullptr;  // "操作日志"
     };
     void openWith(const Windows& windows) { m_windows.emplace(windows); }
 
@@ -66,6 +70,8 @@ public:
     void ShowLaunchers();
     void ActionLoginExecute();
     void SettingButtonClick();
+    void HandoverClick();  // "交班"
+    void AuditLogClick();  // "操作日志"
     void ReportButtonClick();  // "经营报表"
     void AccountButtonClick();  // "财务管理"
 
@@ -92,6 +98,8 @@ public:
     QPushButton* reportButton() const { return m_reportButton; }
     QPushButton* accountButton() const { return m_accountButton; }
     QPushButton* settingButton() const { return m_settingButton; }
+    QPushButton* handoverButton() const { return m_handoverButton; }
+    QPushButton* auditButton() const { return m_auditButton; }
     QPushButton* priorButton() const { return m_priorPage; }
     QPushButton* nextButton() const { return m_nextPage; }
     QComboBox* filterCombo() const { return m_filter; }
@@ -132,6 +140,8 @@ private:
     QPushButton* m_reportButton = nullptr;
     QPushButton* m_accountButton = nullptr;
     QPushButton* m_settingButton = nullptr;
+    QPushButton* m_handoverButton = nullptr;
+    QPushButton* m_auditButton = nullptr;
     QPushButton* m_priorPage = nullptr;
     QPushButton* m_newRoom = nullptr;
     QPushButton* m_nextPage = nullptr;

@@ -13,6 +13,7 @@
 #include "core/finance/Vouchers.h"
 #include "core/config/Options.h"
 #include "core/rooms/RoomTask.h"
+#include "tests/support/FixedClock.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -24,24 +25,11 @@ using velbrisk::test::TestVenue;
 
 namespace {
 
-class FixedClock : public Clock {
-public:
-    explicit FixedClock(const QDateTime& t) : m_t(t) { Clock::use(this); }
-    ~FixedClock() override { Clock::use(nullptr); }
-    void set(const QDateTime& t) { m_t = t; }
-
-protected:
-    QDateTime currentDateTime() const override { return m_t; }
-
-private:
-    QDateTime m_t;
-};
-
 class Audit : public test::EngineTest {
 protected:
     TestVenue v{engine()};
     TShareDataModule dm{&v.prompt};
-    FixedClock clock{QDateTime(QDate(2026, 3, 15), QTime(18, 30, 0))};
+    test::FixedClock clock{QDateTime(QDate(2026, 3, 15), QTime(18, 30, 0))};
     QString costKey;  // the bill's consumption entry
 
     void SetUp() override
