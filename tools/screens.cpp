@@ -8,6 +8,8 @@
 #include "core/data/JetSql.h"
 #include "core/data/ShareDM.h"
 #include "core/rooms/PayMethods.h"
+#include "gui/admin/AuditLogForm.h"
+#include "gui/admin/HandoverForm.h"
 #include "gui/admin/SettingForm.h"
 #include "gui/app/Application.h"
 #include "gui/app/MainForm.h"
@@ -121,6 +123,10 @@ void fill(Connection& c)
     c.exec(QStringLiteral("Insert Into Account (AccountIndex, AccountName, AccountBase, AccountType, AccountPower) Values (5, '支付宝收款', 0, 1, '')"));
     c.exec(QStringLiteral("Update PayMethod Set PayMethodAccount = 4 Where PayMethodName = '微信支付'"));
     c.exec(QStringLiteral("Update PayMethod Set PayMethodAccount = 5 Where PayMethodName = '支付宝'"));
+    c.exec(QStringLiteral("Insert Into AuditLog (AuditTime, AuditUser, AuditStation, AuditKind, AuditTable, AuditKey, AuditOld, AuditNew) "
+                          "Values (%1, '经营主管', '前台1', '修改帐单', 'Bill', '3', 'BillTotalCost=96', 'BillTotalCost=90')").arg(at(now.addSecs(-900))));
+    c.exec(QStringLiteral("Insert Into AuditLog (AuditTime, AuditUser, AuditStation, AuditKind, AuditTable, AuditKey, AuditOld, AuditNew) "
+                          "Values (%1, '小王', '前台2', '删除凭证', 'MoneyTable', '7', 'MoneyKind=财务收入 MoneyIn=180 MoneyUser=北京东方体育', '')").arg(at(now.addSecs(-300))));
     c.exec(QStringLiteral("Insert Into GetPay (GetPayTime, GetPayUser, GetPayKind, GetPaySum, GetPaySum2, GetPaySum3) "
                           "Values (#%1#, '北京东方体育文化发展有限公司', '应收', 5000, 1200, 3800)").arg(today));
 }
@@ -177,6 +183,12 @@ int main(int argc, char** argv)
             pay.firstAmountEdit()->setText(QStringLiteral("100"));
         });
         pay.exec();
+        TFormHandover& handover = app.form<TFormHandover>();
+        shootNext(&handover, QStringLiteral("handover"), [&] { handover.countedEdit()->setText(QStringLiteral("200")); });
+        handover.exec();
+        TFormAuditLog& log = app.form<TFormAuditLog>();
+        shootNext(&log, QStringLiteral("audit-log"));
+        log.exec();
         TFormBookState& calendar = app.form<TFormBookState>();
         shootNext(&calendar, QStringLiteral("calendar"));
         calendar.exec();

@@ -1,5 +1,6 @@
 #include "core/admin/Maintenance.h"
 
+#include "core/data/Audit.h"
 #include "core/data/Clock.h"
 #include "core/data/Database.h"
 #include "core/data/PublicFunction.h"
@@ -158,15 +159,23 @@ SaveResult restoreDataFile(TShareDataModule& dm, const QString& dataPath, const 
     }
     if (keptCopy)
         *keptCopy = kept;
+    // The restored file records who put it back, and what it replaced.
+    try {
+        writeAuditEntry(dm.ADOConnection1, audit::dataRestored(), QString(), QString(), QStringLiteral("File=") + kept,
+                        QStringLiteral("File=") + candidate);
+    } catch (const Failure&) {
+        // A file of an older version gets the table at its next open.
+    }
     return SaveResult::done();
 }
 
-static SaveResult runCleared(Connection& c, const QString& first, const QString& second)
+static SaveResult runCleared(Connection& c, const QString& table, const QString& first, const QString& second)
 {
     try {
         Transaction tx(c);
-        c.exec(first);
+        const int rows = c.exec(first);
         c.exec(second);
+        writeAuditEntry(c, audit::dataCleared(), table, QString(), QStringLiteral("Rows=%1").arg(rows));
         tx.commit();
     } catch (const Failure& e) {
         return SaveResult::refused(QStringLiteral("SQL命令执行出错：") + e.message());
@@ -176,13 +185,13 @@ static SaveResult runCleared(Connection& c, const QString& first, const QString&
 
 SaveResult clearBookings(Connection& c)
 {
-    return runCleared(c, QStringLiteral("Delete * From Book Where BookIndex > 1"),
+    return runCleared(c, QStringLiteral("Book"), QStringLiteral("Delete * From Book Where BookIndex > 1"),
                       QStringLiteral("Update Room Set RoomState = '空闲' Where RoomState = '预订'"));
 }
 
 SaveResult clearConsumption(Connection& c)
 {
-    return runCleared(c, QStringLiteral("Delete * From Cost Where CostBill = 0"),
+    return runCleared(c, QStringLiteral("Cost"), QStringLiteral("Delete * From Cost Where CostBill = 0"),
                       QStringLiteral("Update Room Set RoomOtherCost = 0"));
 }
 

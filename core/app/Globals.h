@@ -15,6 +15,7 @@ struct Globals {
     QString CurrentUserName;
     QString CurrentUserRights;
     QDateTime LoginTime;  // when the current user logged in
+    qint64 LoginMoney = 0;  // the highest money record's key then
     QString Workstation;  // this computer's name, for shifts and the record of changes
     QString AccountBookFilter;
 

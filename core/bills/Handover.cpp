@@ -50,7 +50,10 @@ QDateTime shiftBegin(Query& q, const QString& station, const QDateTime& login)
     return last.isValid() ? last : login;
 }
 
-ShiftFigures shiftFigures(Query& q, const QString& user, const QString& station, const QDateTime& begin, const QDateTime& end)
+qint64 lastMoneyKey(Query& q) { return qint64(single(q, QStringLiteral("Select Max(MoneyIndex) As LastMoney From MoneyTable"), QStringLiteral("LastMoney"))); }
+
+ShiftFigures shiftFigures(Query& q, const QString& user, const QString& station, const QDateTime& begin, const QDateTime& end,
+                          qint64 firstMoney)
 {
     ShiftFigures f;
     f.user = user;
@@ -125,9 +128,9 @@ ShiftFigures shiftFigures(Query& q, const QString& user, const QString& station,
     // Vouchers entered: money records added since the last handover of this
     // workstation (or made on the shift's days), neither a checkout's
     // income nor half of a transfer.
-    qint64 after = 0;
+    qint64 after = firstMoney;
     lease.open(QStringLiteral("Select Max(HandoverLastMoney) As LastMoney From Handover Where HandoverStation = ") + quoted(station));
-    if (!q.eof())
+    if (!q.eof() && !q.isNull(QStringLiteral("LastMoney")))
         after = q.integer(QStringLiteral("LastMoney"));
     q.close();
     const QString vouchers = QStringLiteral(" From MoneyTable Where (MoneyIndex > %1) And (MoneyRecordTime >= %2) And "
@@ -138,7 +141,7 @@ ShiftFigures shiftFigures(Query& q, const QString& user, const QString& station,
     f.voucherIncome = q.num(QStringLiteral("InSum"));
     f.voucherExpense = q.num(QStringLiteral("OutSum"));
     q.close();
-    f.lastMoney = qint64(single(q, QStringLiteral("Select Max(MoneyIndex) As LastMoney From MoneyTable"), QStringLiteral("LastMoney")));
+    f.lastMoney = lastMoneyKey(q);
 
     // What the record of changes holds for this workstation's shift.
     auto entries = [&](const QStringList& kinds) {

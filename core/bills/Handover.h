@@ -47,9 +47,14 @@ struct ShiftFigures {
 QDateTime shiftBegin(Query& q, const QString& station, const QDateTime& login);
 
 // The figures of a shift: what happened after `begin`, up to `end` itself.
-// Throws DbError.
+// Vouchers carry their day only: those counted are the money records added
+// since the workstation's last handover, or for its first shift those after
+// `firstMoney` (the highest record's key at the login). Throws DbError.
 ShiftFigures shiftFigures(Query& q, const QString& user, const QString& station, const QDateTime& begin,
-                          const QDateTime& end);
+                          const QDateTime& end, qint64 firstMoney = 0);
+
+// The highest money record's key (at a login). Throws DbError.
+qint64 lastMoneyKey(Query& q);
 
 // Keeps the closed shift with the cash counted (an amount as typed; empty
 // for none counted). The difference (counted less cash) goes to `difference`.

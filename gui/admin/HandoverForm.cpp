@@ -55,7 +55,8 @@ bool TFormHandover::prepare()
         Query& q = m_ctx.dm.ADOQueryTemp;
         const QDateTime now = Clock::now();
         const QDateTime login = m_ctx.g.LoginTime.isValid() ? m_ctx.g.LoginTime : now;
-        m_shift = shiftFigures(q, m_ctx.g.CurrentUserName, m_ctx.g.Workstation, shiftBegin(q, m_ctx.g.Workstation, login), now);
+        m_shift = shiftFigures(q, m_ctx.g.CurrentUserName, m_ctx.g.Workstation, shiftBegin(q, m_ctx.g.Workstation, login), now,
+                               m_ctx.g.LoginMoney);
     } catch (const Failure& e) {
         m_ctx.prompt().inform(QStringLiteral("读取本班数据失败：") + e.message());
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/admin/Users.h"
 #include "core/app/Startup.h"
+#include "core/bills/Handover.h"
 #include "core/data/Clock.h"
 #include "core/data/ShareDM.h"
 #include "core/rooms/Countdown.h"
@@ -377,6 +378,11 @@ bool TFormMain::ApplyLogin()
     }
     if (loggedIn) {
         m_ctx.g.LoginTime = Clock::now();
+        try {
+            m_ctx.g.LoginMoney = lastMoneyKey(m_ctx.dm.ADOQueryTemp);
+        } catch (const Failure&) {
+            m_ctx.g.LoginMoney = 0;
+        }
         m_ctx.dm.ADOConnection1.setActor(m_ctx.g.CurrentUserName, m_ctx.g.Workstation);
     }
     ShowLaunchers();

@@ -1,10 +1,12 @@
 // The record of changes written with each change it records, and a shift's
 // handover figures.
+#include "core/admin/Maintenance.h"
 #include "core/admin/Users.h"
 #include "core/bills/Bills.h"
 #include "core/bills/Handover.h"
 #include "core/data/Audit.h"
 #include "core/data/Clock.h"
+#include "core/data/Database.h"
 #include "core/data/Failure.h"
 #include "core/data/Query.h"
 #include "core/data/ShareDM.h"
@@ -13,12 +15,18 @@
 #include "core/finance/Vouchers.h"
 #include "core/config/Options.h"
 #include "core/rooms/RoomTask.h"
+#include "tests/support/Doubles.h"
 #include "tests/support/FixedClock.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <csignal>
+#include <cstdio>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace velbrisk;
 using velbrisk::test::TestVenue;
@@ -152,6 +160,13 @@ TEST_P(Audit, EachChangeLeavesExactlyItsEntries)
                          "RoomEndTime=2026-03-15 19:00:00\nRoomOtherCost=6|RoomState=空闲") + by}},
         {"task cancelled after three minutes, nothing served", [this](Query&) { return RoomTasks(dm, Options(v.iniFile(), v.dir())).cancel(3); },
          {}},
+        {"bookings cleared",
+         [this](Query&) {
+             v.exec(QStringLiteral("Insert Into Book (BookRoom, BookRemark) Values ('1号场', '张三')"));
+             v.exec(QStringLiteral("Insert Into Book (BookRoom, BookRemark) Values ('2号场', '李四')"));
+             return clearBookings(dm.ADOConnection1);
+         },
+         {QStringLiteral("清空数据|Book||Rows=2|") + by}},
         {"user's rights changed",
          [](Query& q) {
              UserInput u;
@@ -250,6 +265,8 @@ TEST_P(Audit, AHandoverAddsUpTheShift)
     EXPECT_EQ(s.vouchersChanged, 1);
     EXPECT_EQ(s.cancelled, 0);
     EXPECT_DOUBLE_EQ(s.cash, 77.5);
+    // A first shift counts only the vouchers added after its login.
+    EXPECT_DOUBLE_EQ(shiftFigures(q, QStringLiteral("小王"), QStringLiteral("前台1"), login, clock.now(), 11).voucherIncome, 0);
 
     double difference = 0;
     EXPECT_FALSE(saveHandover(q, s, QStringLiteral("7x"), &difference).saved);
@@ -268,6 +285,80 @@ TEST_P(Audit, AHandoverAddsUpTheShift)
     EXPECT_EQ(next.corrected, 0);
 }
 
+// A desk killed in the middle of its work leaves no change without its
+// entry and no entry without its change.
+class AuditKill : public test::EngineTest {};
+
+TEST_P(AuditKill, NoChangeWithoutItsEntryWhereverTheDeskDies)
+{
+    TestVenue v(engine());
+    constexpr int kVouchers = 400;
+    {
+        Transaction tx(v.db());
+        for (int i = 2; i < 2 + kVouchers; ++i)
+            v.exec(QStringLiteral("Insert Into MoneyTable (MoneyIndex, MoneyKind, MoneyAccount, MoneyUser, MoneyRecordTime, MoneyCreateTime, "
+                                  "MoneyIn, MoneyOut, MoneySum, MoneyReason) Values (%1, '财务收入', 2, '顾客', #2026-3-15#, #2026-3-15#, "
+                                  "10, 0, 10, '其他')")
+                       .arg(i));
+        tx.commit();
+    }
+    v.db().close();  // nothing of the engine's crosses a fork
+    for (const int lifeMs : {150, 400, 900}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ScriptedPrompter prompt;
+            TShareDataModule dm(&prompt);
+            v.connect(dm);
+            dm.ADOConnection1.setActor(QStringLiteral("小王"), QStringLiteral("前台1"));
+            Query q(dm.ADOConnection1);
+            VoucherInput in;
+            in.account = QStringLiteral("银行存款");
+            in.customer = QStringLiteral("顾客");
+            in.date = QDate(2026, 3, 15);
+            in.amountText = QStringLiteral("999");
+            in.reason = QStringLiteral("其他");
+            // Odd records are edited, even ones deleted, until the desk is killed
+            // (a record edited or deleted before writes nothing again).
+            for (int i = 2; i < 2 + kVouchers; ++i) {
+                in.serial = QStringLiteral("PZ%1").arg(i);
+                if (i % 2)
+                    updateVoucher(q, i, in, 2);
+                else
+                    deleteVoucher(q, i);
+            }
+            _exit(0);
+        }
+        QThread::msleep(lifeMs);
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    v.connect(v.db());
+    QStringList deleted, edited;
+    for (int i = 2; i < 2 + kVouchers; ++i) {
+        const QString in = v.scalar(QStringLiteral("Select MoneyIn From MoneyTable Where MoneyIndex = %1").arg(i));
+        if (in.isEmpty())
+            deleted << QString::number(i);
+        else if (in == QStringLiteral("999"))
+            edited << QString::number(i);
+    }
+    auto keys = [&](const QString& kind) {
+        QStringList out;
+        Query q(v.db());
+        q.setSql(QStringLiteral("Select AuditKey From AuditLog Where AuditKind = '%1' Order By AuditIndex").arg(kind));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            out << q.str(QStringLiteral("AuditKey"));
+        return out;
+    };
+    std::fprintf(stderr, "killed three times: %d deleted, %d edited of %d\n", int(deleted.size()), int(edited.size()), kVouchers);
+    EXPECT_FALSE(deleted.isEmpty()) << "the desk had time to work";
+    EXPECT_EQ(keys(QStringLiteral("删除凭证")), deleted);
+    EXPECT_EQ(keys(QStringLiteral("修改凭证")), edited);
+}
+
 VELBRISK_ON_BOTH_ENGINES(Audit);
+VELBRISK_ON_BOTH_ENGINES(AuditKill);
 
 }  // namespace
