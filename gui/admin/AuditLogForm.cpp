@@ -36,16 +36,9 @@ TFormAuditLog::TFormAuditLog(AppContext& ctx, QWidget* parent)
     resize(1000, 560);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    for (QDateEdit* d : {m_from, m_to}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
     m_kind->addItem(QString::fromUtf8(kAllKinds));
     m_kind->addItems(audit::kinds());
-    bar->addWidget(new QLabel(QStringLiteral("日期："), this));
-    bar->addWidget(m_from);
-    bar->addWidget(new QLabel(QStringLiteral("至"), this));
-    bar->addWidget(m_to);
+    addDateSpan(bar, this, m_from, m_to);
     bar->addWidget(new QLabel(QStringLiteral("用户："), this));
     bar->addWidget(m_user);
     bar->addWidget(new QLabel(QStringLiteral("类别："), this));
@@ -55,12 +48,9 @@ TFormAuditLog::TFormAuditLog(AppContext& ctx, QWidget* parent)
     bar->addWidget(makeButton(this, QStringLiteral("查询"), [this] { SearchClick(); }));
     layout->addLayout(bar);
     layout->addWidget(m_grid, 1);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(makeButton(this, QStringLiteral("打印"), [this] { PrintClick(); }));
-    row->addWidget(makeButton(this, QStringLiteral("导出Excel"), [this] { ExportClick(); }));
-    row->addWidget(makeButton(this, QStringLiteral("关闭"), [this] { reject(); }));
-    layout->addLayout(row);
+    layout->addLayout(buttonRow(this, {{QStringLiteral("打印"), [this] { PrintClick(); }},
+                                       {QStringLiteral("导出Excel"), [this] { ExportClick(); }},
+                                       {QStringLiteral("关闭"), [this] { reject(); }}}));
     m_grid->setColumns({{QStringLiteral("AuditTime"), QStringLiteral("时间"), 140},
                         {QStringLiteral("AuditUser"), QStringLiteral("用户"), 70},
                         {QStringLiteral("AuditStation"), QStringLiteral("工作站"), 80},

@@ -30,25 +30,15 @@ TFormHandoverList::TFormHandoverList(AppContext& ctx, QWidget* parent)
     resize(900, 520);
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    for (QDateEdit* d : {m_from, m_to}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
-    bar->addWidget(new QLabel(QStringLiteral("日期："), this));
-    bar->addWidget(m_from);
-    bar->addWidget(new QLabel(QStringLiteral("至"), this));
-    bar->addWidget(m_to);
+    addDateSpan(bar, this, m_from, m_to);
     bar->addWidget(new QLabel(QStringLiteral("交班人："), this));
     bar->addWidget(m_user, 1);
     bar->addWidget(makeButton(this, QStringLiteral("查询"), [this] { SearchClick(); }));
     layout->addLayout(bar);
     layout->addWidget(m_grid, 1);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(makeButton(this, QStringLiteral("打印交班单"), [this] { PrintClick(); }));
-    row->addWidget(makeButton(this, QStringLiteral("导出Excel"), [this] { ExportClick(); }));
-    row->addWidget(makeButton(this, QStringLiteral("关闭"), [this] { reject(); }));
-    layout->addLayout(row);
+    layout->addLayout(buttonRow(this, {{QStringLiteral("打印交班单"), [this] { PrintClick(); }},
+                                       {QStringLiteral("导出Excel"), [this] { ExportClick(); }},
+                                       {QStringLiteral("关闭"), [this] { reject(); }}}));
     const QString money = QStringLiteral("0.00");
     m_grid->setColumns({{QStringLiteral("HandoverEnd"), QStringLiteral("交班时间"), 140},
                         {QStringLiteral("HandoverUser"), QStringLiteral("交班人"), 70},

@@ -1,7 +1,9 @@
 #include "gui/widgets/Buttons.h"
 
+#include <QDateEdit>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace velbrisk {
@@ -27,6 +29,27 @@ QHBoxLayout* okCancelRow(QDialog* dialog, const std::function<void()>& onOk, con
     QObject::connect(ok, &QPushButton::clicked, dialog, onOk);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return row;
+}
+
+QHBoxLayout* buttonRow(QWidget* parent, const QList<QPair<QString, std::function<void()>>>& buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (const auto& [text, action] : buttons)
+        row->addWidget(makeButton(parent, text, action));
+    return row;
+}
+
+void addDateSpan(QHBoxLayout* bar, QWidget* parent, QDateEdit* from, QDateEdit* to)
+{
+    for (QDateEdit* d : {from, to}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    bar->addWidget(new QLabel(QStringLiteral("日期："), parent));
+    bar->addWidget(from);
+    bar->addWidget(new QLabel(QStringLiteral("至"), parent));
+    bar->addWidget(to);
 }
 
 }  // namespace velbrisk

@@ -1,8 +1,11 @@
 #pragma once
 // Buttons as every window of the program lays them out.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 
+class QDateEdit;
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
@@ -17,5 +20,12 @@ QPushButton* makeButton(QWidget* parent, const QString& text, const std::functio
 // the second closes the dialog with Cancel.
 QHBoxLayout* okCancelRow(QDialog* dialog, const std::function<void()>& onOk,
                          const QString& okText = QStringLiteral("确定"));
+
+// A right-aligned row of buttons, each running its action, for the foot of a
+// list window ("打印", "导出Excel", "关闭").
+QHBoxLayout* buttonRow(QWidget* parent, const QList<QPair<QString, std::function<void()>>>& buttons);
+
+// "日期：[from] 至 [to]" at the start of a search bar, both with a calendar.
+void addDateSpan(QHBoxLayout* bar, QWidget* parent, QDateEdit* from, QDateEdit* to);
 
 }  // namespace velbrisk

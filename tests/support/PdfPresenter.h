@@ -2,6 +2,8 @@
 // Prints written as PDF files, for tests to read back.
 #include "gui/report/Report.h"
 
+#include <QProcess>
+
 namespace velbrisk {
 
 // Writes each presented report to a PDF file in a folder, and keeps it.
@@ -21,5 +23,14 @@ public:
 private:
     QString m_folder;
 };
+
+// A printed page's text as pdftotext lays it out (empty when it cannot be read).
+inline QString pdfText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 }  // namespace velbrisk

@@ -24,14 +24,6 @@ using namespace velbrisk;
 
 namespace {
 
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 class Shift : public test::EngineProgramTest {
 protected:
     test::FixedClock clock{QDateTime(QDate(2026, 3, 15), QTime(14, 0))};

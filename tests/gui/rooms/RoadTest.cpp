@@ -42,14 +42,6 @@ using velbrisk::test::TestVenue;
 
 namespace {
 
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 class Road : public test::EngineProgramTest {
 protected:
     // The venue's day, whatever the machine's date.
