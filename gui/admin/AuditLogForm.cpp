@@ -84,7 +84,6 @@ void TFormAuditLog::SearchClick()
     const QString text = m_text->text().trimmed();
     if (!text.isEmpty()) {
         // The text anywhere in the entry: what it is about, its old or new values.
-        ConditionBuilder any;
         QStringList parts;
         for (const char* field : {"AuditTable", "AuditKey", "AuditOld", "AuditNew"})
             parts << ConditionBuilder().contains(QString::fromLatin1(field), text).text().mid(5);
