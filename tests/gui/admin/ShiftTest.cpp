@@ -1,5 +1,6 @@
 // Closing a shift and reading the record of changes through the main
 // window's buttons.
+#include "core/config/Options.h"
 #include "core/data/Query.h"
 #include "core/data/ShareDM.h"
 #include "core/finance/Vouchers.h"
@@ -108,6 +109,22 @@ TEST_P(Shift, TheLogShowsWhoDeletedAVoucherAndFiltersByKind)
         test::click(d, QStringLiteral("查询"));
         EXPECT_EQ(d->grid()->model()->rowCount(), 1);
     });
+}
+
+TEST_P(Shift, ReLoginOffersTheHandoverFirst)
+{
+    Options(v.iniFile(), v.dir()).write(opt::LoginMode, QStringLiteral("手动登录"));
+    for (const bool handOver : {true, false}) {
+        SCOPED_TRACE(handOver ? "handing over" : "not handing over");
+        prompt.setNextAnswer(handOver);
+        QStringList shown;
+        const int opened = test::windowsOpenedBy<QDialog>(
+            [this] { test::click(&app->formMain(), QStringLiteral("重新登录")); },
+            [&shown](QDialog* d) { shown << QString::fromLatin1(d->metaObject()->className()); });
+        EXPECT_EQ(prompt.messages.last(), QStringLiteral("重新登录前是否先交班？"));
+        EXPECT_EQ(opened, handOver ? 2 : 1) << "the handover, then the login";
+        EXPECT_EQ(shown, QStringList{handOver ? QStringLiteral("velbrisk::TFormHandover") : QStringLiteral("velbrisk::TFormLogin")});
+    }
 }
 
 VELBRISK_ON_BOTH_ENGINES(Shift);
