@@ -4,6 +4,7 @@
 #include "core/data/Clock.h"
 #include "core/data/Database.h"
 #include "core/data/PublicFunction.h"
+#include "core/data/Schema.h"
 #include "core/data/ShareDM.h"
 
 #include <QDateTime>
@@ -161,10 +162,14 @@ SaveResult restoreDataFile(TShareDataModule& dm, const QString& dataPath, const 
         *keptCopy = kept;
     // The restored file records who put it back, and what it replaced.
     try {
-        writeAuditEntry(dm.ADOConnection1, audit::dataRestored(), QString(), QString(), QStringLiteral("File=") + kept,
+        Connection restored;
+        restored.open(dataPath);
+        upgradeSchema(restored);  // a backup of an older version gets the later tables now
+        restored.setActor(dm.ADOConnection1.actorUser(), dm.ADOConnection1.actorStation());
+        writeAuditEntry(restored, audit::dataRestored(), QString(), QString(), QStringLiteral("File=") + kept,
                         QStringLiteral("File=") + candidate);
     } catch (const Failure&) {
-        // A file of an older version gets the table at its next open.
+        // The data are back all the same; only their entry is missing.
     }
     return SaveResult::done();
 }

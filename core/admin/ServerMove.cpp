@@ -1,6 +1,7 @@
 #include "core/admin/ServerMove.h"
 
 #include "core/admin/Maintenance.h"
+#include "core/data/Audit.h"
 #include "core/data/Database.h"
 #include "core/data/DateText.h"
 #include "core/data/JetFunctions.h"
@@ -202,7 +203,7 @@ bool holdsRecords(Connection& server)
     return false;
 }
 
-SaveResult importDataFile(Connection& server, const QString& file, bool replace)
+SaveResult importDataFile(Connection& server, const QString& file, bool replace, const QString& replacedCopy)
 {
     if (!server.serverSession())
         return SaveResult::refused(QStringLiteral("没有连接数据库服务器"));
@@ -239,6 +240,10 @@ SaveResult importDataFile(Connection& server, const QString& file, bool replace)
             const QString diff = differences(source, server, tables, &rows, &accounts);
             if (!diff.isEmpty())
                 return SaveResult::refused(QStringLiteral("导入后核对不一致，已全部撤销，数据库没有改变：\n") + diff);
+            if (replace)
+                writeAuditEntry(server, audit::dataRestored(), QString(), QString(),
+                                replacedCopy.isEmpty() ? QString() : QStringLiteral("File=") + replacedCopy,
+                                QStringLiteral("File=") + file);
             tx.commit();
         }
         server.moneyTotals() = {};

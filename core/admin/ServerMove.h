@@ -23,8 +23,10 @@ bool holdsRecords(Connection& server);
 // account's balance are compared on both sides, and a difference undoes it
 // all. Refused, with nothing written, when the database already holds
 // records unless `replace` (a restore, after its questions). The message of
-// a save says what was copied and checked.
-SaveResult importDataFile(Connection& server, const QString& file, bool replace = false);
+// a save says what was copied and checked. A restore records itself in the
+// record of changes (with `replacedCopy`, where the replaced data were kept),
+// in the same transaction.
+SaveResult importDataFile(Connection& server, const QString& file, bool replace = false, const QString& replacedCopy = QString());
 
 // "导出到数据文件": the server's data into a new keyed data file at `target`
 // (written beside it first, then put in its place), from one snapshot that

@@ -446,7 +446,7 @@ SaveResult TFormSetting::restoreServer(const QString& file, const QString& folde
     Connection& c = m_ctx.dm.ADOConnection1;
     if (const SaveResult saved = exportToDataFile(c, *kept); !saved.saved)
         return SaveResult::refused(QStringLiteral("无法保存当前数据的副本，没有进行恢复：") + saved.message);
-    const SaveResult r = importDataFile(c, file, true);
+    const SaveResult r = importDataFile(c, file, true, *kept);
     return r.saved ? r : SaveResult::refused(QStringLiteral("数据库恢复失败，当前数据没有改变：") + r.message);
 }
 

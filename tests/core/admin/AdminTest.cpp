@@ -181,6 +181,7 @@ TEST_F(Maintenance, ABackupOfTheOpenFileRestoresToTheSameData)
     dm.connect();
     EXPECT_EQ(count(QStringLiteral("Select Sum(CostMoney) From Cost")), before);
     EXPECT_EQ(count(QStringLiteral("Select Count(*) From Cost")), QStringLiteral("300"));
+    EXPECT_EQ(count(QStringLiteral("Select AuditKind From AuditLog")), QStringLiteral("恢复数据")) << "the restored file says who put it back";
 }
 
 TEST_F(Maintenance, RestoreGoesAheadWhileAListOfTheProgramIsHalfRead)

@@ -133,9 +133,18 @@ TEST_F(ServerMove, ADatabaseWithRecordsIsNotOverwrittenUnlessRestoring)
     EXPECT_FALSE(refused.saved);
     EXPECT_TRUE(refused.message.contains(QStringLiteral("已经有营业记录，没有导入"))) << refused.message.toStdString();
     EXPECT_EQ(everything(s), kept);
-    // A restore replaces them, after its questions.
-    const SaveResult restored = importDataFile(s, file.dataFile(), true);
+    // A restore replaces them, after its questions, and records itself.
+    const SaveResult restored = importDataFile(s, file.dataFile(), true, QStringLiteral("/备份/恢复前的数据库.mdb"));
     ASSERT_TRUE(restored.saved) << restored.message.toStdString();
+    Query entry(s);
+    entry.setSql(QStringLiteral("Select AuditKind, AuditOld, AuditNew From AuditLog"));
+    entry.open();
+    ASSERT_FALSE(entry.eof());
+    EXPECT_EQ(entry.str(QStringLiteral("AuditKind")) + QLatin1Char('|') + entry.str(QStringLiteral("AuditOld")) + QLatin1Char('|')
+                  + entry.str(QStringLiteral("AuditNew")),
+              QStringLiteral("恢复数据|File=/备份/恢复前的数据库.mdb|File=") + file.dataFile());
+    entry.close();
+    s.exec(QStringLiteral("Delete * From AuditLog"));  // the restore's own entry aside, the copy is the file
     Connection source;
     file.connect(source);
     EXPECT_EQ(everything(s), everything(source));
