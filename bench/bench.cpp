@@ -488,17 +488,20 @@ void measure(const Store& store)
 
     QTemporaryDir iniDir;
     const Options options(iniDir.path() + QStringLiteral("/Velbrisk.ini"), iniDir.path() + QLatin1Char('/'));
-    // Countdown ticks over 36 tiles of occupied rooms.
-    if (want("tick")) {
+    // The first 36 rooms occupied by the hour till far ahead, on the board's first page.
+    auto occupiedBoard = [](Connection& c) {
         c.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用', RoomType = '计时收费', "
                                     "RoomBeginTime = '2026-01-01 08:00:00', RoomEndTime = '2099-01-01 00:00:00' "
                                     "WHERE RoomIndex BETWEEN 2 AND 37"));
         TileSlots tiles;
-        {
-            Query board(c);
-            BoardPage page;
-            refreshBoard(board, tiles, QStringLiteral("所有房间"), QStringLiteral("按编号排"), 0, 36, &page);
-        }
+        Query board(c);
+        BoardPage page;
+        refreshBoard(board, tiles, QStringLiteral("所有房间"), QStringLiteral("按编号排"), 0, 36, &page);
+        return tiles;
+    };
+    // Countdown ticks over 36 tiles of occupied rooms.
+    if (want("tick")) {
+        TileSlots tiles = occupiedBoard(c);
         Countdown countdown(c, options, nullptr);
         const QDateTime now = QDateTime::currentDateTime();
         const double quiet = medianMs(200, [&] { countdown.tick(tiles, now); });
@@ -565,15 +568,7 @@ void measure(const Store& store)
             std::printf("| %-56s | %9.3f ms | without %.3f ms | %5.2f |\n", what, with, without, without > 0 ? with / without : 0.0);
             std::fflush(stdout);
         };
-        c.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用', RoomType = '计时收费', "
-                                    "RoomBeginTime = '2026-01-01 08:00:00', RoomEndTime = '2099-01-01 00:00:00' "
-                                    "WHERE RoomIndex BETWEEN 2 AND 37"));
-        TileSlots tiles;
-        {
-            Query board(c);
-            BoardPage page;
-            refreshBoard(board, tiles, QStringLiteral("所有房间"), QStringLiteral("按编号排"), 0, 36, &page);
-        }
+        TileSlots tiles = occupiedBoard(c);
         Countdown countdown(c, options, nullptr);
         const QDateTime now = QDateTime::currentDateTime();
         const double plainTick = medianMs(200, [&] { countdown.tick(tiles, now); });
