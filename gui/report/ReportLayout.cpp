@@ -105,7 +105,7 @@ Paginator::LaidBand Paginator::layOut(const ReportBand& band, Query* row, const 
     double extra = 0;
     for (int a : order) {
         for (int b : order)
-            if (band.items[b].rect.bottom() <= band.items[a].rect.top() + 1e-6)
+            if (b != a && band.items[b].rect.bottom() <= band.items[a].rect.top() + 1e-6)
                 shift[a] = std::max(shift[a], shift[b] + grow[b]);
         extra = std::max(extra, shift[a] + grow[a]);
     }

@@ -265,6 +265,31 @@ protected:
     }
 };
 
+// A text of no height of its own (the payment lines) stands where it is
+// placed and grows downwards; only what is below it moves.
+TEST_F(Tickets, PaymentLinesStandUnderTheTotalWithoutAGap)
+{
+    v.exec(QStringLiteral("Insert Into BillPayment (BillPaymentBill, BillPaymentMethod, BillPaymentSum) Values (%1, '现金', 6)")
+               .arg(v.scalar(QStringLiteral("Select Max(BillIndex) + 1 From Bill"))));
+    v.exec(QStringLiteral("Insert Into BillPayment (BillPaymentBill, BillPaymentMethod, BillPaymentSum) Values (%1, '微信支付', 20)")
+               .arg(v.scalar(QStringLiteral("Select Max(BillIndex) + 1 From Bill"))));
+    const PreparedReport r = ticketFor(QStringLiteral("张三"));
+    ASSERT_EQ(r.pages.size(), 1);
+    QRectF total, paid, settled;
+    for (const PlacedText& t : r.pages[0]) {
+        if (t.text == QStringLiteral("金额合计："))
+            total = t.rect;
+        else if (t.text.startsWith(QStringLiteral("支付方式：")))
+            paid = t.rect;
+        else if (t.text.startsWith(QStringLiteral("结帐时间：")))
+            settled = t.rect;
+    }
+    ASSERT_FALSE(paid.isNull());
+    EXPECT_LT(paid.top() - total.bottom(), 1.0) << "no gap the size of the lines above them";
+    EXPECT_GT(paid.height(), 8) << "three lines";
+    EXPECT_GE(settled.top(), paid.bottom() - 1e-6);
+}
+
 TEST_F(Tickets, ALongCustomerNameGrowsItsLineAndOverlapsNothing)
 {
     const QString name = QStringLiteral("甲") + QStringLiteral("乙丙丁").repeated(66) + QStringLiteral("戊");  // 200
