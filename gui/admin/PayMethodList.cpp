@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +18,7 @@
 namespace velbrisk {
 
 PayMethodList::PayMethodList(AppContext& ctx, QWidget* parent)
-    : QGroupBox(QStringLiteral("支付方式"), parent), m_ctx(ctx), m_list(new QTableWidget(0, 2, this)),
+    : QGroupBox(QStringLiteral("支付方式"), parent), m_ctx(ctx), m_list(new KeyedTable({QStringLiteral("支付方式"), QStringLiteral("入帐帐户")}, 1, this)),
       m_name(new QLineEdit(this)), m_account(new QComboBox(this))
 {
     auto* layout = new QVBoxLayout(this);
@@ -28,12 +27,6 @@ PayMethodList::PayMethodList(AppContext& ctx, QWidget* parent)
                             this);
     note->setWordWrap(true);
     layout->addWidget(note);
-    m_list->setHorizontalHeaderLabels({QStringLiteral("支付方式"), QStringLiteral("入帐帐户")});
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->verticalHeader()->hide();
-    m_list->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     layout->addWidget(m_list, 1);
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("支付方式："), this), 0, 0);
@@ -41,32 +34,23 @@ PayMethodList::PayMethodList(AppContext& ctx, QWidget* parent)
     fields->addWidget(new QLabel(QStringLiteral("入帐帐户："), this), 1, 0);
     fields->addWidget(m_account, 1, 1);
     layout->addLayout(fields);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(makeButton(this, QStringLiteral("新增"), [this] { AddClick(); }));
-    buttons->addWidget(makeButton(this, QStringLiteral("修改"), [this] { ChangeClick(); }));
-    buttons->addWidget(makeButton(this, QStringLiteral("删除"), [this] { DeleteClick(); }));
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(this, {{QStringLiteral("新增"), [this] { AddClick(); }},
+                                       {QStringLiteral("修改"), [this] { ChangeClick(); }},
+                                       {QStringLiteral("删除"), [this] { DeleteClick(); }}}));
     connect(m_list, &QTableWidget::currentCellChanged, this, [this](int row) { showMethod(row); });
 }
 
 void PayMethodList::load()
 {
     Query& q = m_ctx.dm.ADOQueryTemp;
-    m_list->setRowCount(0);
-    m_indexes.clear();
+    m_list->clearRows();
     m_account->clear();
     m_account->addItem(QString::fromUtf8(kCheckoutAccountWord));
     m_account->addItem(QString::fromUtf8(kNotInUseWord));
     try {
         const Options options = m_ctx.options();
-        for (const PayMethod& m : loadPayMethods(q)) {
-            const int row = m_list->rowCount();
-            m_list->insertRow(row);
-            m_list->setItem(row, 0, new QTableWidgetItem(m.name));
-            m_list->setItem(row, 1, new QTableWidgetItem(payMethodAccountText(q, m, options)));
-            m_indexes << m.index;
-        }
+        for (const PayMethod& m : loadPayMethods(q))
+            m_list->addRow(m.index, {m.name, payMethodAccountText(q, m, options)});
         QueryLease lease(q);
         lease.open(QStringLiteral("Select AccountName From Account Where AccountIndex > 1 Order By AccountIndex"));
         for (; !q.eof(); q.next())
@@ -80,7 +64,7 @@ void PayMethodList::load()
 
 void PayMethodList::showMethod(int row)
 {
-    if (row < 0 || row >= m_indexes.size())
+    if (m_list->keyAt(row) == 0)
         return;
     m_name->setText(m_list->item(row, 0)->text());
     const QString account = m_list->item(row, 1)->text();
@@ -96,35 +80,26 @@ void PayMethodList::save(int index)
         (r.focus == QLatin1String("Account") ? static_cast<QWidget*>(m_account) : m_name)->setFocus();
         return;
     }
-    const int keep = m_list->currentRow();
-    load();
-    if (index > 0 && keep >= 0 && keep < m_list->rowCount())
-        m_list->setCurrentCell(keep, 0);
+    m_list->reloadKeepingRow([this] { load(); }, index > 0);
 }
 
 void PayMethodList::AddClick() { save(0); }
 
 void PayMethodList::ChangeClick()
 {
-    const int row = m_list->currentRow();
-    if (row < 0 || row >= m_indexes.size()) {
-        m_ctx.prompt().inform(QStringLiteral("请先在列表中选择要修改的支付方式"));
-        return;
-    }
-    save(m_indexes[row]);
+    if (const int key = m_list->chosenKey(m_ctx.prompt(), QStringLiteral("请先在列表中选择要修改的支付方式")))
+        save(key);
 }
 
 void PayMethodList::DeleteClick()
 {
-    const int row = m_list->currentRow();
-    if (row < 0 || row >= m_indexes.size()) {
-        m_ctx.prompt().inform(QStringLiteral("请先在列表中选择要删除的支付方式"));
+    const int key = m_list->chosenKey(m_ctx.prompt(), QStringLiteral("请先在列表中选择要删除的支付方式"));
+    if (key == 0)
         return;
-    }
-    if (!m_ctx.prompt().ask(QStringLiteral("您确定要删除支付方式“%1”吗？").arg(m_list->item(row, 0)->text()),
+    if (!m_ctx.prompt().ask(QStringLiteral("您确定要删除支付方式“%1”吗？").arg(m_list->item(m_list->currentRow(), 0)->text()),
                             QStringLiteral("删除确认")))
         return;
-    if (const SaveResult r = deletePayMethod(m_ctx.dm.ADOQueryTemp, m_indexes[row]); !r.saved) {
+    if (const SaveResult r = deletePayMethod(m_ctx.dm.ADOQueryTemp, key); !r.saved) {
         m_ctx.prompt().inform(r.message);
         return;
     }

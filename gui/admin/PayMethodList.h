@@ -2,12 +2,12 @@
 // The ways to pay of the settings window: each method and the account its
 // takings go to. While only one method has an account, checkout asks
 // nothing and books as it always did.
+#include "gui/widgets/KeyedTable.h"
+
 #include <QGroupBox>
-#include <QList>
 
 class QComboBox;
 class QLineEdit;
-class QTableWidget;
 
 namespace velbrisk {
 
@@ -32,10 +32,9 @@ private:
     void showMethod(int row);
     void save(int index);
     AppContext& m_ctx;
-    QTableWidget* m_list;
+    KeyedTable* m_list;
     QLineEdit* m_name;
     QComboBox* m_account;
-    QList<int> m_indexes;
 };
 
 }  // namespace velbrisk

@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,17 +23,11 @@ const char* const kDayCaptions[] = {"周一", "周二", "周三", "周四", "周
 }
 
 TFormPriceRule::TFormPriceRule(AppContext& ctx, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_list(new QTableWidget(0, 3, this)), m_begin(new QTimeEdit(this)),
+    : QDialog(parent), m_ctx(ctx), m_list(new KeyedTable({QStringLiteral("日期"), QStringLiteral("时段"), QStringLiteral("价格(元/小时)")}, 0, this)), m_begin(new QTimeEdit(this)),
       m_end(new QTimeEdit(this)), m_price(new QLineEdit(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("计时收费的房间，每小时按它开始时所在时段的价格收费；不在任何时段的小时按房间的单价收费。"), this));
-    m_list->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("时段"), QStringLiteral("价格(元/小时)")});
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->verticalHeader()->hide();
-    m_list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     layout->addWidget(m_list, 1);
 
     auto* fields = new QGridLayout;
@@ -62,13 +55,10 @@ TFormPriceRule::TFormPriceRule(AppContext& ctx, QWidget* parent)
     fields->addWidget(new QLabel(QStringLiteral("元/小时"), this), 2, 2);
     layout->addLayout(fields);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(makeButton(this, QStringLiteral("新增"), [this] { AddClick(); }));
-    buttons->addWidget(makeButton(this, QStringLiteral("修改"), [this] { ChangeClick(); }));
-    buttons->addWidget(makeButton(this, QStringLiteral("删除"), [this] { DeleteClick(); }));
-    buttons->addWidget(makeButton(this, QStringLiteral("关闭"), [this] { accept(); }));
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow(this, {{QStringLiteral("新增"), [this] { AddClick(); }},
+                                       {QStringLiteral("修改"), [this] { ChangeClick(); }},
+                                       {QStringLiteral("删除"), [this] { DeleteClick(); }},
+                                       {QStringLiteral("关闭"), [this] { accept(); }}}));
     connect(m_list, &QTableWidget::currentCellChanged, this, [this](int row) { showRule(row); });
     resize(560, 400);
 }
@@ -88,17 +78,10 @@ void TFormPriceRule::prepare()
     } catch (const Failure& e) {
         m_ctx.prompt().inform(QStringLiteral("读取时段价格失败：") + e.message());
     }
-    m_list->setRowCount(0);
-    m_indexes.clear();
+    m_list->clearRows();
     for (const PriceRule& r : rules) {
-        const int row = m_list->rowCount();
-        m_list->insertRow(row);
-        const QString range = r.describe().section(QLatin1Char(' '), -1);
-        m_list->setItem(row, 0, new QTableWidgetItem(daysText(r.days)));
-        m_list->setItem(row, 1, new QTableWidgetItem(range));
-        m_list->setItem(row, 2, new QTableWidgetItem(FormatRounded(r.price)));
+        const int row = m_list->addRow(r.index, {daysText(r.days), r.describe().section(QLatin1Char(' '), -1), FormatRounded(r.price)});
         m_list->item(row, 0)->setData(Qt::UserRole, r.days);
-        m_indexes << r.index;
     }
     if (rules.isEmpty()) {
         // A new rule offers the evening, every day.
@@ -114,7 +97,7 @@ void TFormPriceRule::prepare()
 
 void TFormPriceRule::showRule(int row)
 {
-    if (row < 0 || row >= m_indexes.size())
+    if (m_list->keyAt(row) == 0)
         return;
     const QString days = m_list->item(row, 0)->data(Qt::UserRole).toString();
     for (int d = 1; d <= 7; ++d)
@@ -160,36 +143,28 @@ void TFormPriceRule::save(int index)
             m_begin->setFocus();
         return;
     }
-    const int keep = m_list->currentRow();
-    prepare();
-    if (index > 0 && keep >= 0 && keep < m_list->rowCount())
-        m_list->setCurrentCell(keep, 0);
+    m_list->reloadKeepingRow([this] { prepare(); }, index > 0);
 }
 
 void TFormPriceRule::AddClick() { save(0); }
 
 void TFormPriceRule::ChangeClick()
 {
-    const int row = m_list->currentRow();
-    if (row < 0 || row >= m_indexes.size()) {
-        m_ctx.prompt().inform(QStringLiteral("请先在列表中选择要修改的时段价格"));
-        return;
-    }
-    save(m_indexes[row]);
+    if (const int key = m_list->chosenKey(m_ctx.prompt(), QStringLiteral("请先在列表中选择要修改的时段价格")))
+        save(key);
 }
 
 void TFormPriceRule::DeleteClick()
 {
-    const int row = m_list->currentRow();
-    if (row < 0 || row >= m_indexes.size()) {
-        m_ctx.prompt().inform(QStringLiteral("请先在列表中选择要删除的时段价格"));
+    const int key = m_list->chosenKey(m_ctx.prompt(), QStringLiteral("请先在列表中选择要删除的时段价格"));
+    if (key == 0)
         return;
-    }
+    const int row = m_list->currentRow();
     if (!m_ctx.prompt().ask(QStringLiteral("您确定要删除时段价格“%1 %2”吗？")
                                 .arg(m_list->item(row, 0)->text(), m_list->item(row, 1)->text()),
                             QStringLiteral("删除确认")))
         return;
-    if (const SaveResult r = deletePriceRule(m_ctx.dm.ADOQueryTemp, m_indexes[row]); !r.saved) {
+    if (const SaveResult r = deletePriceRule(m_ctx.dm.ADOQueryTemp, key); !r.saved) {
         m_ctx.prompt().inform(r.message);
         return;
     }

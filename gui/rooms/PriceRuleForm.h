@@ -1,12 +1,13 @@
 #pragma once
 // "时段价格": a room's prices by the time of day. The list of its rules, and
 // below it the days, the range and the price of the rule chosen or to add.
+#include "gui/widgets/KeyedTable.h"
+
 #include <QDialog>
 #include <QList>
 
 class QCheckBox;
 class QLineEdit;
-class QTableWidget;
 class QTimeEdit;
 
 namespace velbrisk {
@@ -42,12 +43,11 @@ private:
     void showRule(int row);
     void save(int index);
     AppContext& m_ctx;
-    QTableWidget* m_list;
+    KeyedTable* m_list;
     QList<QCheckBox*> m_days;
     QTimeEdit* m_begin;
     QTimeEdit* m_end;
     QLineEdit* m_price;
-    QList<int> m_indexes;  // the rules' keys, by row
 };
 
 }  // namespace velbrisk
