@@ -110,6 +110,14 @@ QString newDatabaseName()
 
 }  // namespace
 
+ServerAddress TestVenue::emptyDatabase(const QString& tag) const
+{
+    ServerAddress a = m_server;
+    a.database += tag;
+    admin().execEngine(QStringLiteral("CREATE DATABASE %1").arg(a.database));
+    return a;
+}
+
 TestVenue::TestVenue(EngineKind engine, bool open) : m_engine(engine)
 {
     m_db.setReporter(&prompt);

@@ -53,6 +53,9 @@ public:
     void connect(Connection& c, bool checkTables = true) const;
     // Connects a data module to the venue.
     void connect(TShareDataModule& dm) const;
+    // A database beside the venue's on the test server (its name and `tag`),
+    // without any table.
+    ServerAddress emptyDatabase(const QString& tag) const;
     // Writes the settings that make the program start on this venue.
     void pointSettingsHere() const;
 

@@ -69,19 +69,6 @@ protected:
 
     TestVenue file{EngineKind::File};
     TestVenue server{EngineKind::Server, false};
-
-    // A new database on the test server without any table.
-    ServerAddress emptyDatabase()
-    {
-        ServerAddress a = server.server();
-        a.database += QStringLiteral("_empty");
-        Connection admin;
-        ServerAddress cluster = a;
-        cluster.database = QStringLiteral("postgres");
-        admin.openServer(cluster, QString(), false);
-        admin.execEngine(QStringLiteral("CREATE DATABASE %1").arg(a.database));
-        return a;
-    }
 };
 
 TEST_F(ServerMove, AFileMovesOntoAnEmptyServerAndBackUnchanged)
@@ -91,7 +78,7 @@ TEST_F(ServerMove, AFileMovesOntoAnEmptyServerAndBackUnchanged)
     const QString before = everything(source);
 
     Connection s;
-    s.openServer(emptyDatabase(), QString(), false);
+    s.openServer(server.emptyDatabase(QStringLiteral("_empty")), QString(), false);
     const SaveResult r = importDataFile(s, file.dataFile());
     ASSERT_TRUE(r.saved) << r.message.toStdString();
     EXPECT_TRUE(r.message.contains(QStringLiteral("两边各数据表的记录数和 3 个帐户的余额都一致"))) << r.message.toStdString();

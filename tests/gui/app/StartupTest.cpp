@@ -369,18 +369,6 @@ protected:
     TestVenue v{EngineKind::Server};
     Desk desk;
 
-    // Another database of the test server, made empty.
-    ServerAddress otherDatabase(const QString& tag)
-    {
-        ServerAddress a = v.server();
-        a.database += tag;
-        Connection admin;
-        ServerAddress cluster = a;
-        cluster.database = QStringLiteral("postgres");
-        admin.openServer(cluster, QString(), false);
-        admin.execEngine(QStringLiteral("CREATE DATABASE %1").arg(a.database));
-        return a;
-    }
     void pointAt(const ServerAddress& a)
     {
         const Options o(v.iniFile(), v.dir());
@@ -425,7 +413,7 @@ TEST_F(ServerStartUp, AServerThatDoesNotAnswerIsNamedAndTheAddressWindowMendsIt)
 TEST_F(ServerStartUp, AnEmptyDatabaseIsOfferedANewVenueAndAForeignOneIsRefused)
 {
     // Declined: nothing is made, and the address window offers another.
-    const ServerAddress empty = otherDatabase(QStringLiteral("_empty"));
+    const ServerAddress empty = v.emptyDatabase(QStringLiteral("_empty"));
     pointAt(empty);
     {
         Application app(at(v), desk.platform());
@@ -449,7 +437,7 @@ TEST_F(ServerStartUp, AnEmptyDatabaseIsOfferedANewVenueAndAForeignOneIsRefused)
         EXPECT_EQ(q.str(QStringLiteral("AccountName")), QStringLiteral("银行存款"));
     }
     // A database holding other tables is refused, and left as it was.
-    const ServerAddress foreign = otherDatabase(QStringLiteral("_foreign"));
+    const ServerAddress foreign = v.emptyDatabase(QStringLiteral("_foreign"));
     {
         Connection c;
         c.openServer(foreign, QString(), false);
@@ -477,7 +465,7 @@ TEST_F(ServerStartUp, TheAddressWindowTestsMovesAndChooses)
     TFormNetwork& net = app.form<TFormNetwork>();
     net.show();
     QTest::mouseClick(net.serverChoice(), Qt::LeftButton);
-    const ServerAddress empty = otherDatabase(QStringLiteral("_moved"));
+    const ServerAddress empty = v.emptyDatabase(QStringLiteral("_moved"));
     net.hostEdit()->setText(empty.host);
     net.portEdit()->setValue(empty.port);
     net.databaseEdit()->setText(empty.database);
