@@ -4,6 +4,8 @@
 #include "core/data/Database.h"
 #include "core/data/Query.h"
 
+#include <optional>
+
 namespace velbrisk {
 
 QStringList audit::kinds()
@@ -27,6 +29,36 @@ QString lines(const QList<QPair<QString, QString>>& fields)
                                                        : QString(value).replace(QLatin1Char('\n'), QStringLiteral("\\n")));
     return out.join(QLatin1Char('\n'));
 }
+
+// Adds entries to the record through one query opened on it.
+class EntryWriter {
+public:
+    explicit EntryWriter(Connection& c) : m_c(c), m_q(c)
+    {
+        m_q.setSql(QStringLiteral("Select * From AuditLog"));
+        m_q.open();
+    }
+    ~EntryWriter() { m_q.close(); }
+
+    void add(const QString& user, const QString& kind, const QString& table, const QString& key, const QString& before,
+             const QString& after)
+    {
+        m_q.insert();
+        m_q.setValue(QStringLiteral("AuditTime"), Clock::now());
+        m_q.setValue(QStringLiteral("AuditUser"), user);
+        m_q.setValue(QStringLiteral("AuditStation"), m_c.actorStation());
+        m_q.setValue(QStringLiteral("AuditKind"), kind);
+        m_q.setValue(QStringLiteral("AuditTable"), table);
+        m_q.setValue(QStringLiteral("AuditKey"), key);
+        m_q.setValue(QStringLiteral("AuditOld"), before);
+        m_q.setValue(QStringLiteral("AuditNew"), after);
+        m_q.post();
+    }
+
+private:
+    Connection& m_c;
+    Query m_q;
+};
 
 }  // namespace
 
@@ -56,6 +88,7 @@ QList<QPair<QString, AuditRows::Row>> AuditRows::read() const
 int AuditRows::record(const QString& kind)
 {
     const QList<QPair<QString, Row>> after = read();
+    std::optional<EntryWriter> log;  // opened at the first entry
     int written = 0;
     for (const auto& [key, before] : m_before) {
         const Row* now = nullptr;
@@ -74,44 +107,23 @@ int AuditRows::record(const QString& kind)
             if (old.isEmpty())
                 continue;
         }
-        writeAuditEntry(m_c, kind, m_table, key, lines(old), lines(changed));
+        if (!log)
+            log.emplace(m_c);
+        log->add(m_c.actorUser(), kind, m_table, key, lines(old), lines(changed));
         ++written;
     }
     return written;
 }
 
-namespace {
-
-void writeEntry(Connection& c, const QString& user, const QString& kind, const QString& table, const QString& key,
-                const QString& before, const QString& after)
-{
-    Query q(c);
-    q.setSql(QStringLiteral("Select * From AuditLog"));
-    q.open();
-    q.insert();
-    q.setValue(QStringLiteral("AuditTime"), Clock::now());
-    q.setValue(QStringLiteral("AuditUser"), user);
-    q.setValue(QStringLiteral("AuditStation"), c.actorStation());
-    q.setValue(QStringLiteral("AuditKind"), kind);
-    q.setValue(QStringLiteral("AuditTable"), table);
-    q.setValue(QStringLiteral("AuditKey"), key);
-    q.setValue(QStringLiteral("AuditOld"), before);
-    q.setValue(QStringLiteral("AuditNew"), after);
-    q.post();
-    q.close();
-}
-
-}  // namespace
-
 void writeAuditEntry(Connection& c, const QString& kind, const QString& table, const QString& key, const QString& before,
                      const QString& after)
 {
-    writeEntry(c, c.actorUser(), kind, table, key, before, after);
+    EntryWriter(c).add(c.actorUser(), kind, table, key, before, after);
 }
 
 void recordFailedLogin(Connection& c, const QString& name)
 {
-    writeEntry(c, name, audit::loginFailed(), QStringLiteral("Power"), QString(), QString(), QString());
+    EntryWriter(c).add(name, audit::loginFailed(), QStringLiteral("Power"), QString(), QString(), QString());
 }
 
 }  // namespace velbrisk
