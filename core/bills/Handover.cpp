@@ -12,8 +12,6 @@ namespace velbrisk {
 
 namespace {
 
-QString money(double x) { return QString::number(x, 'f', 2); }
-
 QString billSpan(const QDateTime& begin, const QDateTime& end)
 {
     return QStringLiteral("(BillIndex > 1) And (BillCreateTime > %1) And (BillCreateTime <= %2)")
@@ -36,9 +34,9 @@ QString ShiftFigures::detail() const
 {
     QStringList lines;
     for (const auto& [item, sum] : consumption)
-        lines << QStringLiteral("消费：%1 %2").arg(item, money(sum));
+        lines << QStringLiteral("消费：%1 %2").arg(item, money2(sum));
     for (const auto& [method, sum] : takings)
-        lines << QStringLiteral("收款：%1 %2").arg(method, money(sum));
+        lines << QStringLiteral("收款：%1 %2").arg(method, money2(sum));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -160,6 +158,8 @@ ShiftFigures shiftFigures(Query& q, const QString& user, const QString& station,
     return f;
 }
 
+double cashDifference(const ShiftFigures& f, double counted) { return std::round((counted - f.cash) * 100) / 100; }
+
 SaveResult saveHandover(Query& q, const ShiftFigures& f, const QString& countedText, double* difference, int* newIndex)
 {
     const QString typed = countedText.trimmed();
@@ -168,7 +168,7 @@ SaveResult saveHandover(Query& q, const ShiftFigures& f, const QString& countedT
     if (amountTooLarge(typed))
         return SaveResult::refused(words::amountTooLarge(), QStringLiteral("Counted"));
     const double counted = typed.isEmpty() ? 0 : TextToAmount(typed);
-    const double diff = typed.isEmpty() ? 0 : std::round((counted - f.cash) * 100) / 100;
+    const double diff = typed.isEmpty() ? 0 : cashDifference(f, counted);
     const SaveResult r = writeAll(
         q,
         [&] {
@@ -220,19 +220,19 @@ QStringList handoverLines(const ShiftFigures& f, double counted, double differen
     l << QStringLiteral("帐单数：%1").arg(f.bills);
     if (f.bills > 0)
         l << QStringLiteral("帐单号：%1 至 %2").arg(f.firstBill, f.lastBill);
-    l << QStringLiteral("房费：%1").arg(money(f.roomCost));
-    l << QStringLiteral("其他消费：%1").arg(money(f.otherCost));
+    l << QStringLiteral("房费：%1").arg(money2(f.roomCost));
+    l << QStringLiteral("其他消费：%1").arg(money2(f.otherCost));
     for (const auto& [item, sum] : f.consumption)
-        l << QStringLiteral("　%1：%2").arg(item, money(sum));
-    l << QStringLiteral("金额合计：%1").arg(money(f.total));
+        l << QStringLiteral("　%1：%2").arg(item, money2(sum));
+    l << QStringLiteral("金额合计：%1").arg(money2(f.total));
     for (const auto& [method, sum] : f.takings)
-        l << QStringLiteral("收款 %1：%2").arg(method, money(sum));
-    l << QStringLiteral("凭证收入：%1　凭证支出：%2").arg(money(f.voucherIncome), money(f.voucherExpense));
+        l << QStringLiteral("收款 %1：%2").arg(method, money2(sum));
+    l << QStringLiteral("凭证收入：%1　凭证支出：%2").arg(money2(f.voucherIncome), money2(f.voucherExpense));
     l << QStringLiteral("取消任务：%1　修改帐单：%2　修改或删除凭证：%3").arg(f.cancelled).arg(f.corrected).arg(f.vouchersChanged);
-    l << QStringLiteral("应有现金：%1").arg(money(f.cash));
+    l << QStringLiteral("应有现金：%1").arg(money2(f.cash));
     if (countedGiven) {
-        l << QStringLiteral("清点现金：%1").arg(money(counted));
-        l << QStringLiteral("差额：%1").arg(money(difference));
+        l << QStringLiteral("清点现金：%1").arg(money2(counted));
+        l << QStringLiteral("差额：%1").arg(money2(difference));
     } else {
         l << QStringLiteral("清点现金：（未清点）");
     }

@@ -56,6 +56,9 @@ ShiftFigures shiftFigures(Query& q, const QString& user, const QString& station,
 // The highest money record's key (at a login). Throws DbError.
 qint64 lastMoneyKey(Query& q);
 
+// The cash counted less the cash the drawer should hold, to the fen.
+double cashDifference(const ShiftFigures& f, double counted);
+
 // Keeps the closed shift with the cash counted (an amount as typed; empty
 // for none counted). The difference (counted less cash) goes to `difference`.
 SaveResult saveHandover(Query& q, const ShiftFigures& f, const QString& countedText, double* difference = nullptr,

@@ -91,6 +91,8 @@ double TextToAmount(const QString& text)
     return v;
 }
 
+QString money2(double amount) { return QString::number(jetRound(amount, 2), 'f', 2); }
+
 QString FormatRounded(double x)
 {
     const double r = jetRound(x, 4);

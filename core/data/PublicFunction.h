@@ -39,6 +39,8 @@ bool amountTooLarge(const QString& text);
 
 // x rounded to four decimals (ties to even), in its shortest form: 20, 12.5, 3.1416.
 QString FormatRounded(double x);
+// "0.00" form of an amount.
+QString money2(double amount);
 
 QString BuildConnectionString(const QString& path, const QString& password);
 // The data file path and the password of a connection text.

@@ -2,8 +2,8 @@
 
 #include "core/config/Options.h"
 #include "core/data/JetSql.h"
+#include "core/data/PublicFunction.h"
 #include "core/data/Query.h"
-#include "core/rooms/RoomFee.h"
 
 #include <QStringList>
 

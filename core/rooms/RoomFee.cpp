@@ -64,9 +64,4 @@ RoomFee computeRoomFee(const QString& roomType, double price, const QDateTime& b
     return f;
 }
 
-QString money2(double amount)
-{
-    return QString::number(jetRound(amount, 2), 'f', 2);
-}
-
 }  // namespace velbrisk

@@ -30,7 +30,4 @@ struct RoomFee {
 // hourly price; per use, the price once.
 RoomFee computeRoomFee(const QString& roomType, double price, const QDateTime& begin, const QDateTime& end);
 
-// "0.00" form of an amount.
-QString money2(double amount);
-
 }  // namespace velbrisk

@@ -16,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace velbrisk {
 
@@ -81,8 +80,8 @@ void TFormHandover::updateDifference()
         m_difference->setText(typed.isEmpty() ? QStringLiteral("（未清点）") : QStringLiteral("金额格式有误"));
         return;
     }
-    const double diff = std::round((TextToAmount(typed) - m_shift.cash) * 100) / 100;
-    m_difference->setText(QStringLiteral("%1 元（应有现金 %2 元）").arg(QString::number(diff, 'f', 2), QString::number(m_shift.cash, 'f', 2)));
+    const double diff = cashDifference(m_shift, TextToAmount(typed));
+    m_difference->setText(QStringLiteral("%1 元（应有现金 %2 元）").arg(money2(diff), money2(m_shift.cash)));
 }
 
 void TFormHandover::HandoverClick()

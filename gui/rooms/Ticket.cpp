@@ -1,6 +1,7 @@
 #include "gui/rooms/Ticket.h"
 
 #include "core/data/DateText.h"
+#include "core/data/PublicFunction.h"
 #include "core/data/Query.h"
 #include "core/rooms/PayMethods.h"
 #include "core/rooms/PriceRules.h"
