@@ -9,7 +9,6 @@
 #include "core/data/PublicFunction.h"
 #include "core/data/ShareDM.h"
 #include "core/data/Words.h"
-#include "core/rooms/RoomFee.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -128,12 +127,17 @@ SaveResult RoomTasks::checkout(const CheckoutInput& in, CheckoutResult* out)
     const QString accountText = m_options.read(opt::AccountForBill).trimmed();
     static const QRegularExpression whole(QStringLiteral("^\\d{1,9}$"));
     const int account = whole.match(accountText).hasMatch() ? accountText.toInt() : 0;
-    const SaveResult found = account <= 1 ? SaveResult::refused(QString()) : attempt(m_dm.ADOQueryTemp, [&] {
-        QueryLease lease(m_dm.ADOQueryTemp);
-        return lease.open(QStringLiteral("Select * From Account Where AccountIndex = ") + QString::number(account)).isEmpty()
-                   ? SaveResult::refused(QString())
-                   : SaveResult::done();
-    });
+    // Done when account `a` exists; refused without a message when it does
+    // not, with the failure's when the data could not be read.
+    auto accountFound = [this](int a) {
+        return a <= 1 ? SaveResult::refused(QString()) : attempt(m_dm.ADOQueryTemp, [&] {
+            QueryLease lease(m_dm.ADOQueryTemp);
+            return lease.open(QStringLiteral("Select * From Account Where AccountIndex = %1").arg(a)).isEmpty()
+                       ? SaveResult::refused(QString())
+                       : SaveResult::done();
+        });
+    };
+    const SaveResult found = accountFound(account);
     if (!found.saved && !found.message.isEmpty())  // the data could not be read
         return SaveResult::refused(QStringLiteral("结帐没有完成，没有保存任何记录：") + found.message);
     if (!found.saved)
@@ -168,13 +172,7 @@ SaveResult RoomTasks::checkout(const CheckoutInput& in, CheckoutResult* out)
                 return SaveResult::refused(QStringLiteral("支付金额不能小于零，本次结帐没有保存任何记录。"));
             auto m = std::find_if(methods.begin(), methods.end(), [&](const PayMethod& pm) { return pm.name == p.method; });
             const int a = m == methods.end() ? 0 : payMethodAccount(*m, m_options);
-            const bool exists = a > 1 && attempt(m_dm.ADOQueryTemp, [&] {
-                                             QueryLease lease(m_dm.ADOQueryTemp);
-                                             return lease.open(QStringLiteral("Select * From Account Where AccountIndex = %1").arg(a)).isEmpty()
-                                                        ? SaveResult::refused(QString())
-                                                        : SaveResult::done();
-                                         }).saved;
-            if (!exists)
+            if (!accountFound(a).saved)
                 return SaveResult::refused(QStringLiteral("支付方式“%1”的入帐帐户设置有误，没有找到这个帐户。\n请先在“参数设置”中重新选择，本次结帐没有保存任何记录。")
                                                .arg(p.method));
             parts.append({p.method, p.amount, a});
