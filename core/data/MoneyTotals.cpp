@@ -5,9 +5,12 @@
 #include "core/data/DateText.h"
 #include "core/data/JetFunctions.h"
 #include "core/data/JetSql.h"
+#include "core/data/Schema.h"
 #include "core/data/ServerEngine.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <cmath>
 #include <QStringList>
 
 namespace velbrisk {
@@ -63,6 +66,142 @@ QString applyRow(const char* row, const char* sign)
                "WHERE %3 AND TotalAccount = %1.MoneyAccount AND TotalMonth = substr(%1.MoneyCreateTime, 1, 7); ")
         .arg(r, s, when);
 }
+
+// The grouped totals (MoneyGroup): per grain, the records' count and sums
+// by every column an analysis groups by or a search names. Grain 1 is the
+// stored time (a day) with every column, grain 2 the month with every
+// column, grain 3 the stored time and account alone (the daily summary).
+// A row whose last record went is removed, as a group of no records is no
+// group at all.
+const char* const kGroupKeys[] = {"MoneyCreateTime", "MoneyAccount", "MoneyKind", "MoneyUser",
+                                  "MoneyMan", "MoneyReason", "MoneyType", "MoneyToken"};
+const char* const kGroupValues[] = {"MoneyCount",  "MoneyIn",     "MoneyOut",    "MoneySum",      "MoneyGetNum",  "MoneyGetSum",
+                                    "MoneyPayNum", "MoneyPaySum", "GroupInCount", "GroupOutCount", "GroupSumCount"};
+// MoneyIn, MoneyOut and MoneySum stay null while no record of the group has
+// the amount (a transfer has no income or expense), as the records' own
+// sum is: each counts the records that have it.
+int presentCountOf(int value) { return value >= 1 && value <= 3 ? value + 7 : -1; }
+
+// What one record adds to each value column, in the order of kGroupValues
+// (null for an amount it lacks).
+QStringList groupAmounts(const QString& r)
+{
+    return {QStringLiteral("1"),
+            QStringLiteral("%1.MoneyIn").arg(r),
+            QStringLiteral("%1.MoneyOut").arg(r),
+            QStringLiteral("%1.MoneySum").arg(r),
+            QStringLiteral("CASE WHEN %1.MoneySum > 0 THEN 1 ELSE 0 END").arg(r),
+            QStringLiteral("CASE WHEN %1.MoneySum > 0 THEN %1.MoneySum ELSE 0 END").arg(r),
+            QStringLiteral("CASE WHEN %1.MoneySum < 0 THEN 1 ELSE 0 END").arg(r),
+            QStringLiteral("CASE WHEN %1.MoneySum < 0 THEN 0 - %1.MoneySum ELSE 0 END").arg(r),
+            QStringLiteral("CASE WHEN %1.MoneyIn IS NULL THEN 0 ELSE 1 END").arg(r),
+            QStringLiteral("CASE WHEN %1.MoneyOut IS NULL THEN 0 ELSE 1 END").arg(r),
+            QStringLiteral("CASE WHEN %1.MoneySum IS NULL THEN 0 ELSE 1 END").arg(r)};
+}
+
+// The new value of column `i` of a row: `old` (a column reference) and the
+// change `delta` (counts added with `sign`), null again when no record with
+// the amount remains.
+QString combined(int i, const QString& old, const QString& sign, const QStringList& delta, const QStringList& counts)
+{
+    const QString v = QLatin1String(kGroupValues[i]);
+    const int n = presentCountOf(i);
+    if (n < 0)
+        return QStringLiteral("%1 = %2 %3 %4").arg(v, old.arg(v), sign, delta[i]);
+    return QStringLiteral("%1 = CASE WHEN %2 %3 %4 = 0 THEN NULL ELSE coalesce(%5, 0) %3 coalesce(%6, 0) END")
+        .arg(v, counts[n], sign, delta[n], old.arg(v), delta[i]);
+}
+
+// The key of the record's row of a grain, in the order of kGroupKeys.
+QStringList groupKey(bool server, const QString& r, int grain)
+{
+    QStringList k;
+    for (const char* key : kGroupKeys)
+        k << QStringLiteral("%1.%2").arg(r, QLatin1String(key));
+    if (grain == 2)
+        k[0] = server ? QStringLiteral("date_trunc('month', %1.MoneyCreateTime)").arg(r)
+                      : QStringLiteral("substr(%1.MoneyCreateTime, 1, 7) || '-01 00:00:00'").arg(r);
+    if (grain == 3)
+        for (int i = 2; i < k.size(); ++i)
+            k[i] = QStringLiteral("NULL");
+    return k;
+}
+
+QString groupKeyColumns()
+{
+    QStringList k{QStringLiteral("GroupGrain")};
+    for (const char* key : kGroupKeys)
+        k << QLatin1String(key);
+    return k.join(QStringLiteral(", "));
+}
+
+QString groupValueColumns()
+{
+    QStringList v;
+    for (const char* value : kGroupValues)
+        v << QLatin1String(value);
+    return v.join(QStringLiteral(", "));
+}
+
+// The data file's row of the record's grain, found by its key (the same or
+// both null).
+QString groupRowWhere(const QString& r, int grain)
+{
+    const QStringList k = groupKey(false, r, grain);
+    QStringList w{QStringLiteral("GroupGrain = %1").arg(grain)};
+    for (int i = 0; i < k.size(); ++i)
+        w << QStringLiteral("%1 IS %2").arg(QLatin1String(kGroupKeys[i]), k[i]);
+    return w.join(QStringLiteral(" AND "));
+}
+
+// Adds (sign +) or takes away (sign -) one record in its rows of the three
+// grains. On a server the row is found through the key's unique index
+// (nulls the same), in both directions; a row left without records goes.
+QString applyGroups(bool server, const char* row, const char* sign)
+{
+    const QString r = QString::fromLatin1(row);
+    const bool add = QLatin1String(sign) == QLatin1String("+");
+    QStringList amounts = groupAmounts(r);
+    QString sql;
+    for (int grain = 1; grain <= 3; ++grain) {
+        const QString key = groupKey(server, r, grain).join(QStringLiteral(", "));
+        if (server) {
+            // EXCLUDED holds the record's part, taken away with its sign.
+            QStringList part, excluded, set, counts;
+            for (int i = 0; i < amounts.size(); ++i) {
+                part << (add ? amounts[i] : QStringLiteral("0 - (%1)").arg(amounts[i]));
+                excluded << QStringLiteral("EXCLUDED.%1").arg(QLatin1String(kGroupValues[i]));
+                counts << QStringLiteral("g.%1").arg(QLatin1String(kGroupValues[i]));
+            }
+            for (int i = 0; i < amounts.size(); ++i)
+                set << combined(i, QStringLiteral("g.%1"), QStringLiteral("+"), excluded, counts);
+            sql += QStringLiteral("INSERT INTO MoneyGroup AS g (%1, %2) VALUES (%3, %4, %5) ON CONFLICT (%1) DO UPDATE SET %6 "
+                                  "RETURNING ctid, MoneyCount INTO row_id, row_count; ")
+                       .arg(groupKeyColumns(), groupValueColumns(), QString::number(grain), key, part.join(QStringLiteral(", ")),
+                            set.join(QStringLiteral(", ")));
+            if (!add)
+                sql += QStringLiteral("IF row_count = 0 THEN DELETE FROM MoneyGroup WHERE ctid = row_id; END IF; ");
+            continue;
+        }
+        const QString where = groupRowWhere(r, grain);
+        QStringList set, counts;
+        for (const char* value : kGroupValues)
+            counts << QLatin1String(value);
+        for (int i = 0; i < amounts.size(); ++i)
+            set << combined(i, QStringLiteral("%1"), QLatin1String(sign), amounts, counts);
+        sql += QStringLiteral("UPDATE MoneyGroup SET %1 WHERE %2; ").arg(set.join(QStringLiteral(", ")), where);
+        if (add)
+            sql += QStringLiteral("INSERT INTO MoneyGroup (%1, %2) SELECT %3, %4, %5 WHERE changes() = 0; ")
+                       .arg(groupKeyColumns(), groupValueColumns(), QString::number(grain), key, amounts.join(QStringLiteral(", ")));
+        else
+            sql += QStringLiteral("DELETE FROM MoneyGroup WHERE %1 AND MoneyCount = 0; ").arg(where);
+    }
+    return sql;
+}
+
+// The columns whose change moves a record between groups or changes a sum.
+const char* const kGroupedColumns =
+    "MoneyCreateTime, MoneyAccount, MoneyKind, MoneyUser, MoneyMan, MoneyReason, MoneyType, MoneyToken, MoneyIn, MoneyOut, MoneySum";
 
 QString accountList(const QList<int>& accounts)
 {
@@ -149,14 +288,15 @@ bool tableExists(Connection& c, const char* type, const char* name)
     return st.column(0).toInt() > 0;
 }
 
-// Every part there: both tables, the three triggers and the day of the last
+// Every part there: the tables, their triggers and the day of the last
 // comparison.
 bool totalsComplete(Connection& c)
 {
-    for (const char* t : {"MoneyDayTotal", "MoneyMonthTotal", "MoneyTotalCheck"})
+    for (const char* t : {"MoneyDayTotal", "MoneyMonthTotal", "MoneyTotalCheck", "MoneyGroup"})
         if (!tableExists(c, "table", t))
             return false;
-    for (const char* t : {"trMoneyInsert", "trMoneyDelete", "trMoneyUpdate"})
+    for (const char* t : {"trMoneyInsert", "trMoneyDelete", "trMoneyUpdate", "trMoneyGroupInsert", "trMoneyGroupDelete",
+                          "trMoneyGroupUpdate"})
         if (!tableExists(c, "trigger", t))
             return false;
     return true;
@@ -177,6 +317,53 @@ bool anyRow(Connection& c, const QString& sql)
 
 }  // namespace
 
+namespace {
+
+// Makes MoneyGroup (when missing) and fills it from the records.
+void rebuildMoneyGroups(Connection& c)
+{
+    const bool server = onServer(c);
+    const EngineKind e = c.engine();
+    QStringList columns{QStringLiteral("GroupGrain INTEGER NOT NULL")};
+    const ColumnType keyTypes[] = {ColumnType::DateTime, ColumnType::Integer, ColumnType::Text, ColumnType::Text,
+                                   ColumnType::Text,     ColumnType::Text,    ColumnType::Text, ColumnType::Text};
+    for (int i = 0; i < 8; ++i)
+        columns << QStringLiteral("%1 %2").arg(QLatin1String(kGroupKeys[i]), QLatin1String(columnTypeSql(e, keyTypes[i])));
+    for (int i = 0; i < int(std::size(kGroupValues)); ++i) {
+        const QByteArray value(kGroupValues[i]);
+        const bool count = value.endsWith("Count") || value.endsWith("Num");
+        columns << QStringLiteral("%1 %2%3").arg(QString::fromLatin1(value),
+                                                 QLatin1String(columnTypeSql(e, count ? ColumnType::Integer : ColumnType::Number)),
+                                                 presentCountOf(i) < 0 ? QStringLiteral(" NOT NULL") : QString());
+    }
+    c.execEngine(QStringLiteral("CREATE TABLE IF NOT EXISTS MoneyGroup (%1)").arg(columns.join(QStringLiteral(", "))));
+    // The key first, then the values: a range of a grain reads the index alone.
+    c.execEngine(server ? QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ixMoneyGroup ON MoneyGroup (%1) NULLS NOT DISTINCT")
+                              .arg(groupKeyColumns())
+                        : QStringLiteral("CREATE INDEX IF NOT EXISTS ixMoneyGroup ON MoneyGroup (%1, %2)")
+                              .arg(groupKeyColumns(), groupValueColumns()));
+    c.execEngine(QStringLiteral("DELETE FROM MoneyGroup"));
+    QStringList sums;
+    for (const QString& a : groupAmounts(QStringLiteral("MoneyTable")))
+        sums << QStringLiteral("SUM(%1)").arg(a);
+    QStringList keys = groupKey(server, QStringLiteral("MoneyTable"), 1);
+    c.execEngine(QStringLiteral("INSERT INTO MoneyGroup (%1, %2) SELECT 1, %3, %4 FROM MoneyTable GROUP BY %3")
+                     .arg(groupKeyColumns(), groupValueColumns(), keys.join(QStringLiteral(", ")), sums.join(QStringLiteral(", "))));
+    // The months and the accounts' days from the days' rows.
+    QStringList valueSums;
+    for (const char* value : kGroupValues)
+        valueSums << QStringLiteral("SUM(%1)").arg(QLatin1String(value));
+    for (int grain : {2, 3}) {
+        keys = groupKey(server, QStringLiteral("MoneyGroup"), grain);
+        QStringList groupBy = keys.mid(0, grain == 3 ? 2 : 8);
+        c.execEngine(QStringLiteral("INSERT INTO MoneyGroup (%1, %2) SELECT %3, %4, %5 FROM MoneyGroup WHERE GroupGrain = 1 GROUP BY %6")
+                         .arg(groupKeyColumns(), groupValueColumns(), QString::number(grain), keys.join(QStringLiteral(", ")),
+                              valueSums.join(QStringLiteral(", ")), groupBy.join(QStringLiteral(", "))));
+    }
+}
+
+}  // namespace
+
 void rebuildMoneyTotals(Connection& c)
 {
     const bool server = onServer(c);
@@ -189,8 +376,10 @@ void rebuildMoneyTotals(Connection& c)
                                 "TotalMonth TEXT NOT NULL, TotalSum %1 NOT NULL, PRIMARY KEY (TotalAccount, TotalMonth))")
                      .arg(QLatin1String(sumType)));
     c.execEngine(QStringLiteral("CREATE TABLE IF NOT EXISTS MoneyTotalCheck (CheckedDay TEXT NOT NULL)"));
-    for (const char* t : {"trMoneyInsert", "trMoneyDelete", "trMoneyUpdate"})
+    for (const char* t : {"trMoneyInsert", "trMoneyDelete", "trMoneyUpdate", "trMoneyGroupInsert", "trMoneyGroupDelete",
+                          "trMoneyGroupUpdate"})
         c.execEngine(QStringLiteral("DROP TRIGGER IF EXISTS %1%2").arg(QLatin1String(t), server ? QStringLiteral(" ON MoneyTable") : QString()));
+    rebuildMoneyGroups(c);
     c.execEngine(QStringLiteral("DELETE FROM MoneyDayTotal"));
     c.execEngine(QStringLiteral("DELETE FROM MoneyMonthTotal"));
     c.execEngine(QStringLiteral("INSERT INTO MoneyDayTotal (TotalAccount, TotalTime, TotalSum) "
@@ -208,6 +397,16 @@ void rebuildMoneyTotals(Connection& c)
                                     "EXECUTE FUNCTION money_total_apply()"));
         c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyUpdate AFTER UPDATE OF MoneyAccount, MoneyCreateTime, MoneySum "
                                     "ON MoneyTable FOR EACH ROW EXECUTE FUNCTION money_total_apply()"));
+        c.execEngine(QStringLiteral("CREATE OR REPLACE FUNCTION money_group_apply() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                    "DECLARE row_id tid; row_count bigint; BEGIN "
+                                    "IF TG_OP <> 'INSERT' THEN %1 END IF; IF TG_OP <> 'DELETE' THEN %2 END IF; RETURN NULL; END $$")
+                         .arg(applyGroups(true, "OLD", "-"), applyGroups(true, "NEW", "+")));
+        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupInsert AFTER INSERT ON MoneyTable FOR EACH ROW "
+                                    "EXECUTE FUNCTION money_group_apply()"));
+        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupDelete AFTER DELETE ON MoneyTable FOR EACH ROW "
+                                    "EXECUTE FUNCTION money_group_apply()"));
+        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupUpdate AFTER UPDATE OF %1 ON MoneyTable FOR EACH ROW "
+                                    "EXECUTE FUNCTION money_group_apply()").arg(QLatin1String(kGroupedColumns)));
         return;
     }
     c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyInsert AFTER INSERT ON MoneyTable BEGIN ")
@@ -217,7 +416,77 @@ void rebuildMoneyTotals(Connection& c)
     c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyUpdate AFTER UPDATE OF MoneyAccount, MoneyCreateTime, MoneySum "
                                 "ON MoneyTable BEGIN ")
                  + applyRow("OLD", "-") + applyRow("NEW", "+") + QStringLiteral("END"));
+    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupInsert AFTER INSERT ON MoneyTable BEGIN %1END")
+                     .arg(applyGroups(false, "NEW", "+")));
+    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupDelete AFTER DELETE ON MoneyTable BEGIN %1END")
+                     .arg(applyGroups(false, "OLD", "-")));
+    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupUpdate AFTER UPDATE OF %1 ON MoneyTable BEGIN %2%3END")
+                     .arg(QLatin1String(kGroupedColumns), applyGroups(false, "OLD", "-"), applyGroups(false, "NEW", "+")));
 }
+
+namespace {
+
+// The grouped totals checked as cheaply as the running totals: the
+// accounts' days (grain 3) against the records' counts and sums, and the
+// other grains adding up to the same per account.
+bool moneyGroupsDrifted(Connection& c)
+{
+    const bool server = onServer(c);
+    const QString no = server ? QStringLiteral("false") : QStringLiteral("0");
+    // Nulls match nulls: by IS on the file, by a stand-in on the server (so
+    // that it can join by hashing).
+    const QString match = server ? QStringLiteral("coalesce(g.MoneyAccount, -2147483648) = coalesce(r.a, -2147483648) AND "
+                                                  "coalesce(g.MoneyCreateTime, '-infinity') = coalesce(r.t, '-infinity')")
+                                 : QStringLiteral("g.MoneyAccount IS r.a AND g.MoneyCreateTime IS r.t");
+    const QString days = QStringLiteral(
+        "SELECT 1 FROM (SELECT MoneyAccount AS a, MoneyCreateTime AS t, COUNT(*) AS n, %1 AS s FROM MoneyTable "
+        "GROUP BY MoneyAccount, MoneyCreateTime) r LEFT JOIN MoneyGroup g ON g.GroupGrain = 3 AND %2 "
+        "WHERE g.MoneyCount IS NULL OR g.MoneyCount <> r.n "
+        "OR NOT (g.MoneySum = r.s OR coalesce(abs(g.MoneySum - r.s) <= 0.001, %3)) LIMIT 1")
+                             .arg(total(c, "MoneySum"), match, no);
+    if (anyRow(c, days))
+        return true;
+    Statement records = c.prepareEngine(QStringLiteral("SELECT COUNT(*) FROM MoneyTable"));
+    records.step();
+    const qint64 recordCount = records.column(0).toLongLong();
+    // Per grain and account: the count and the sums of every value.
+    struct Sums {
+        qint64 count = 0, getNum = 0, payNum = 0;
+        double in = 0, out = 0, sum = 0, getSum = 0, paySum = 0;
+    };
+    QHash<QString, Sums> grains[4];
+    Statement st = c.prepareEngine(QStringLiteral(
+        "SELECT GroupGrain, MoneyAccount, SUM(MoneyCount), SUM(MoneyIn), SUM(MoneyOut), SUM(MoneySum), SUM(MoneyGetNum), "
+        "SUM(MoneyGetSum), SUM(MoneyPayNum), SUM(MoneyPaySum) FROM MoneyGroup GROUP BY GroupGrain, MoneyAccount"));
+    while (st.step()) {
+        const int grain = st.column(0).toInt();
+        if (grain < 1 || grain > 3)
+            return true;
+        Sums& s = grains[grain][st.column(1).toString()];
+        s = {st.column(2).toLongLong(), st.column(6).toLongLong(), st.column(8).toLongLong(), st.column(3).toDouble(),
+             st.column(4).toDouble(),   st.column(5).toDouble(),   st.column(7).toDouble(),   st.column(9).toDouble()};
+    }
+    auto near = [](double a, double b) { return a == b || std::abs(a - b) <= 0.001; };
+    qint64 grain3 = 0;
+    for (auto it = grains[3].cbegin(); it != grains[3].cend(); ++it)
+        grain3 += it->count;
+    if (grain3 != recordCount)
+        return true;
+    for (int grain : {1, 2}) {
+        if (grains[grain].size() != grains[3].size())
+            return true;
+        for (auto it = grains[3].cbegin(); it != grains[3].cend(); ++it) {
+            const Sums& a = it.value();
+            const Sums b = grains[grain].value(it.key(), Sums{-1});
+            if (a.count != b.count || a.getNum != b.getNum || a.payNum != b.payNum || !near(a.in, b.in) || !near(a.out, b.out)
+                || !near(a.sum, b.sum) || !near(a.getSum, b.getSum) || !near(a.paySum, b.paySum))
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 bool moneyTotalsDrifted(Connection& c)
 {
@@ -250,7 +519,7 @@ bool moneyTotalsDrifted(Connection& c)
     for (const QString& sql : {days, strayDays, months, strayMonths})
         if (anyRow(c, sql))
             return true;
-    return false;
+    return moneyGroupsDrifted(c);
 }
 
 void ensureMoneyTotals(Connection& c)
@@ -273,6 +542,24 @@ void ensureMoneyTotals(Connection& c)
     c.execEngine(QStringLiteral("INSERT INTO MoneyTotalCheck (CheckedDay) VALUES ('%1')").arg(today));
     tx.commit();
     state.ready = true;
+}
+
+bool moneyTotalsUsable(Connection& c) { return totalsUsable(c); }
+
+QString groupedSpan(bool span, const QDate& from, const QDate& to)
+{
+    if (!span)
+        return QStringLiteral(" And (GroupGrain = 2)");
+    // Month M is whole when from <= its first day and the next month's first
+    // day <= to (records of M all fall before that).
+    const QDate firstWhole = from.day() == 1 ? from : QDate(from.year(), from.month(), 1).addMonths(1);
+    const QDate afterWhole(to.year(), to.month(), 1);
+    if (!from.isValid() || !to.isValid() || firstWhole >= afterWhole)
+        return QStringLiteral(" And (GroupGrain = 1) And (MoneyCreateTime Between %1 And %2)").arg(jetDate(from), jetDate(to));
+    return QStringLiteral(" And (((GroupGrain = 2) And (MoneyCreateTime >= %1) And (MoneyCreateTime < %2))"
+                          " Or ((GroupGrain = 1) And (MoneyCreateTime >= %3) And (MoneyCreateTime < %1))"
+                          " Or ((GroupGrain = 1) And (MoneyCreateTime >= %2) And (MoneyCreateTime <= %4)))")
+        .arg(jetDate(firstWhole), jetDate(afterWhole), jetDate(from), jetDate(to));
 }
 
 double moneySumThrough(Connection& c, const QList<int>& accounts, const QDate& day)

@@ -8,6 +8,17 @@
 // share 0:00, so in practice per account and day), and the sum per account
 // and month. A balance up to a day is the months before that day's month
 // plus the days of its month up to the day.
+//
+// And the grouped totals, MoneyGroup, for the analyses and the searches'
+// totals: the records' count and sums (MoneyCount, MoneyIn, MoneyOut,
+// MoneySum, and of the amounts above and below zero MoneyGetNum,
+// MoneyGetSum, MoneyPayNum, MoneyPaySum) by the columns a search names, in
+// the records' own column names (MoneyCreateTime, MoneyAccount, MoneyKind,
+// MoneyUser, MoneyMan, MoneyReason, MoneyType, MoneyToken), in three grains
+// (GroupGrain): 1 per stored time with every column, 2 per month (its first
+// day) with every column, 3 per stored time and account alone. A query that
+// sums the records by those columns gives the same sums over MoneyGroup,
+// reading a row a group instead of a row a record.
 #include <QDate>
 #include <QList>
 
@@ -26,6 +37,17 @@ void ensureMoneyTotals(Connection& c);
 bool moneyTotalsDrifted(Connection& c);
 // Fills the totals afresh from the records (inside the caller's transaction).
 void rebuildMoneyTotals(Connection& c);
+
+// Whether the totals can be read on this connection: built, or built now
+// (a quiet try at most every half minute while another workstation holds
+// the file).
+bool moneyTotalsUsable(Connection& c);
+
+// The condition on MoneyGroup that takes the records of
+// "MoneyCreateTime Between #from# And #to#": the whole months in between from
+// grain 2, the days at either end from grain 1. Without a span (`span`
+// false), every record: grain 2.
+QString groupedSpan(bool span, const QDate& from, const QDate& to);
 
 // Sum of MoneySum of the accounts' records, rounded to fen as Jet's
 // Round(Sum(MoneySum),2) does:

@@ -64,6 +64,7 @@ void Query::close()
     m_cur = 0;
     m_count.reset();
     m_totals.clear();
+    m_totalsJet.clear();
     m_table.clear();
     m_keyCol = -1;
     m_buffer.clear();
@@ -361,6 +362,18 @@ void Query::prepareTotals(const QStringList& fields)
     requireBrowse("合计");
     if (!more())
         return;  // every row in hand: counts and sums need no statement
+    if (!m_totalsJet.isEmpty()) {
+        Statement st = m_c.prepareEngine(translateJet(m_totalsJet, m_c.engine()));
+        st.step();
+        QHash<QString, int> named;
+        for (int i = 0; i < st.columnCount(); ++i)
+            named.insert(st.columnName(i).toLower(), i);
+        m_count = int(st.column(named.value(QStringLiteral("recordcount"))).toLongLong());
+        for (const QString& field : fields)
+            if (const int f = fieldIndex(field); f >= 0 && named.contains(field.toLower()))
+                m_totals.insert(f, st.column(named.value(field.toLower())).toDouble());
+        return;
+    }
     QList<int> columns;
     QString sql = QStringLiteral("SELECT COUNT(*)");
     for (const QString& field : fields) {

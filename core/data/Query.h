@@ -55,6 +55,11 @@ public:
     // Counts the rows and sums these fields in one statement over the query,
     // for the footers that follow (a grid's count and sums cost one pass).
     void prepareTotals(const QStringList& fields);
+    // Where prepareTotals reads them instead, until the query is closed: a
+    // statement of one row giving the count as "RecordCount" and the sums
+    // under the fields' names (totals kept elsewhere that equal the
+    // query's own).
+    void setTotalsSql(const QString& jetSql) { m_totalsJet = jetSql; }
 
     // ---- fields of the current row
     int fieldCount() const { return int(m_names.size()); }
@@ -127,6 +132,7 @@ private:
     int m_cur = 0;
     std::optional<int> m_count;  // counted without fetching
     QHash<int, double> m_totals;  // column -> sum over the statement's rows, by prepareTotals
+    QString m_totalsJet;          // where prepareTotals reads, when set
     QString m_table;             // set for editable queries
     int m_keyCol = -1;
     std::vector<QVariant> m_buffer;  // edit or insert buffer

@@ -43,6 +43,8 @@ const char* engineType(EngineKind engine, ColumnType t)
 }
 }  // namespace
 
+const char* columnTypeSql(EngineKind engine, ColumnType type) { return engineType(engine, type); }
+
 const QList<TableDef>& schemaTables();
 
 namespace {
@@ -507,7 +509,8 @@ QString canonicalColumnName(const QString& name)
                 add(col.name);
         }
         for (const char* n : {"MoneyDayTotal", "MoneyMonthTotal", "MoneyTotalCheck", "TotalAccount", "TotalTime",
-                              "TotalMonth", "TotalSum", "CheckedDay"})
+                              "TotalMonth", "TotalSum", "CheckedDay", "MoneyGroup", "GroupGrain", "MoneyCount",
+                              "MoneyGetNum", "MoneyGetSum", "MoneyPayNum", "MoneyPaySum"})
             add(n);
         return h;
     }();

@@ -34,6 +34,8 @@ const QList<TableDef>& laterTables();
 const QList<TableDef>& allTables();
 // Whether the open store holds the table.
 bool hasTable(Connection& c, const QString& table);
+// How a table of ours declares a column of that type on the engine.
+const char* columnTypeSql(EngineKind engine, ColumnType type);
 // How a query sees a column of that type.
 FieldType fieldTypeOf(ColumnType type);
 const TableDef* findTable(const QString& name);  // case-insensitive

@@ -41,33 +41,50 @@ SaveResult buildMoneySearch(const MoneySearchInput& in, MoneySearch* out)
     if (in.span) {
         b.dateSpan(QStringLiteral("MoneyCreateTime"), in.from, in.to);
         s.OpeningDate = in.from.toString(Qt::ISODate);
+        s.Span = true;
+        s.From = in.from;
+        s.To = in.to;
     }
+    // What the grouped totals answer as well: all but the amounts, the
+    // sign, the remark and the number.
+    s.Grouped = !in.amounts && in.document == 0 && in.remark.isEmpty() && in.serial.isEmpty();
+    ConditionBuilder g;
     if (in.amounts) {
         b.above(QStringLiteral("ABS(MoneySum)"), in.lower);
         b.below(QStringLiteral("ABS(MoneySum)"), in.upper);
     }
     s.AccountCondition = accountNamesCondition(in.accounts);
     b.fixed(s.AccountCondition);
-    b.in(QStringLiteral("MoneyReason"), in.reasons);
-    if (chosen(in.type))
-        b.equals(QStringLiteral("MoneyType"), in.type);
-    if (chosen(in.token))
-        b.equals(QStringLiteral("MoneyToken"), in.token);
-    if (chosen(in.customer))
-        b.contains(QStringLiteral("MoneyUser"), in.customer);
-    if (chosen(in.man))
-        b.equals(QStringLiteral("MoneyMan"), in.man);
+    // The columns the grouped totals keep: the same conditions on both.
+    auto kept = [&](ConditionBuilder& c) {
+        c.in(QStringLiteral("MoneyReason"), in.reasons);
+        if (chosen(in.type))
+            c.equals(QStringLiteral("MoneyType"), in.type);
+        if (chosen(in.token))
+            c.equals(QStringLiteral("MoneyToken"), in.token);
+        if (chosen(in.customer))
+            c.contains(QStringLiteral("MoneyUser"), in.customer);
+        if (chosen(in.man))
+            c.equals(QStringLiteral("MoneyMan"), in.man);
+    };
+    auto transfers = [&](ConditionBuilder& c) {
+        if (in.transfers == 1)
+            c.lacks(QStringLiteral("MoneyReason"), QStringLiteral("平调"));
+        else if (in.transfers == 2)
+            c.contains(QStringLiteral("MoneyReason"), QStringLiteral("平调"));
+    };
+    kept(b);
     if (in.document == 1)
         b.fixed(QStringLiteral(" And (MoneySum > 0)"));
     else if (in.document == 2)
         b.fixed(QStringLiteral(" And (MoneySum < 0)"));
-    if (in.transfers == 1)
-        b.lacks(QStringLiteral("MoneyReason"), QStringLiteral("平调"));
-    else if (in.transfers == 2)
-        b.contains(QStringLiteral("MoneyReason"), QStringLiteral("平调"));
+    transfers(b);
     b.contains(QStringLiteral("MoneyRemark"), in.remark);
     b.contains(QStringLiteral("MoneySerial"), in.serial);
+    kept(g);
+    transfers(g);
     s.MoneyCondition = b.text();
+    s.GroupCondition = g.text();
     *out = s;
     return SaveResult::done();
 }
@@ -80,7 +97,28 @@ MoneySearch monthOfAccount(const QString& accountName, const QDate& day)
     s.MoneyCondition = ConditionBuilder().dateSpan(QStringLiteral("MoneyCreateTime"), first, first.addMonths(1).addDays(-1)).text()
                        + s.AccountCondition;
     s.OpeningDate = first.toString(Qt::ISODate);
+    s.Grouped = true;
+    s.Span = true;
+    s.From = first;
+    s.To = first.addMonths(1).addDays(-1);
     return s;
+}
+
+MoneySource moneySource(Connection& c, const MoneySearch& search)
+{
+    if (search.Grouped && moneyTotalsUsable(c))
+        return {QStringLiteral("MoneyGroup"),
+                search.AccountCondition + search.GroupCondition + groupedSpan(search.Span, search.From, search.To)};
+    return {QStringLiteral("MoneyTable"), search.MoneyCondition};
+}
+
+QString moneyTotalsSql(const QString& bookFilter, const MoneySource& source)
+{
+    const QString count = source.table == QLatin1String("MoneyGroup") ? QStringLiteral("Sum(MoneyCount)") : QStringLiteral("Count(*)");
+    return QStringLiteral("Select %1 As RecordCount,Sum(MoneyIn) As MoneyIn,Sum(MoneyOut) As MoneyOut,Sum(MoneySum) As MoneySum "
+                          "From Account,%2 Where (AccountIndex = MoneyAccount)")
+               .arg(count, source.table)
+           + bookFilter + source.condition;
 }
 
 QString accountNamesCondition(const QStringList& names)
@@ -199,10 +237,23 @@ QList<SummaryLine> computeSummary(Query& q, const MoneySearch& search, const QSt
     QList<SummaryLine> lines;
     double balance = opening;
     lines << SummaryLine{QStringLiteral("前累计余额"), {}, {}, {}, {}, FormatRounded(jetRound(opening, 2))};
-    q.setSql(QStringLiteral("Select MoneyCreateTime,Sum(IIF(MoneySum>0,1,0)) As DayGetNum,Sum(IIF(MoneySum>0,MoneySum,0)) As DayGetSum,"
-                            "Sum(IIF(MoneySum<0,1,0)) As DayPayNum,Sum(IIF(MoneySum<0,-MoneySum,0)) As DayPaySum "
-                            "From Account,MoneyTable Where (AccountIndex = MoneyAccount)")
-             + bookFilter + search.MoneyCondition + QStringLiteral(" Group By MoneyCreateTime Order By MoneyCreateTime"));
+    if (search.Grouped && moneyTotalsUsable(q.connection())) {
+        // A row an account and day (a row a group and day with conditions
+        // on the other columns) instead of a row a record.
+        const QString span = search.Span ? QStringLiteral(" And (MoneyCreateTime Between %1 And %2)").arg(jetDate(search.From), jetDate(search.To))
+                                         : QString();
+        q.setSql(QStringLiteral("Select MoneyCreateTime,Sum(MoneyGetNum) As DayGetNum,Sum(MoneyGetSum) As DayGetSum,"
+                                "Sum(MoneyPayNum) As DayPayNum,Sum(MoneyPaySum) As DayPaySum "
+                                "From Account,MoneyGroup Where (AccountIndex = MoneyAccount) And (GroupGrain = %1)")
+                     .arg(search.GroupCondition.isEmpty() ? 3 : 1)
+                 + bookFilter + search.AccountCondition + search.GroupCondition + span
+                 + QStringLiteral(" Group By MoneyCreateTime Order By MoneyCreateTime"));
+    } else {
+        q.setSql(QStringLiteral("Select MoneyCreateTime,Sum(IIF(MoneySum>0,1,0)) As DayGetNum,Sum(IIF(MoneySum>0,MoneySum,0)) As DayGetSum,"
+                                "Sum(IIF(MoneySum<0,1,0)) As DayPayNum,Sum(IIF(MoneySum<0,-MoneySum,0)) As DayPaySum "
+                                "From Account,MoneyTable Where (AccountIndex = MoneyAccount)")
+                 + bookFilter + search.MoneyCondition + QStringLiteral(" Group By MoneyCreateTime Order By MoneyCreateTime"));
+    }
     q.open();
     qint64 getNum = 0, payNum = 0;
     double getSum = 0, paySum = 0;
@@ -284,21 +335,23 @@ QString cakeKindCondition(int kindIndex)
     return QString();
 }
 
-QString cakeChartSql(const CakeAnalysis& a, const QString& bookFilter, const QString& condition, const QString& kind)
+QString cakeChartSql(const CakeAnalysis& a, const QString& bookFilter, const QString& condition, const QString& kind,
+                     const QString& table)
 {
     const QString f = QString::fromLatin1(a.field);
     const bool byAccount = f == QLatin1String("AccountName");
-    return QStringLiteral("Select %1,Round(Sum(MoneySum),2) As TotalSum From Account,MoneyTable Where (MoneyAccount = AccountIndex)").arg(f)
+    return QStringLiteral("Select %1,Round(Sum(MoneySum),2) As TotalSum From Account,%2 Where (MoneyAccount = AccountIndex)").arg(f, table)
            + (byAccount ? QStringLiteral(" And (AccountIndex > 1)") : QString()) + bookFilter + condition + kind
            + QStringLiteral(" Group By %1 Order By Sum(MoneySum) Desc").arg(f);
 }
 
-QString cakeTableSql(const CakeAnalysis& a, const QString& bookFilter, const QString& condition, const QString& kind)
+QString cakeTableSql(const CakeAnalysis& a, const QString& bookFilter, const QString& condition, const QString& kind,
+                     const QString& table)
 {
     const QString f = QString::fromLatin1(a.field);
     return QStringLiteral("Select %1 As DataFieldName,Round(Sum(MoneyIn),2) As MoneyIn,Round(Sum(MoneyOut),2) As MoneyOut,"
-                          "Round(Sum(MoneySum),2) As MoneySum From Account,MoneyTable Where (MoneyAccount = AccountIndex)")
-               .arg(f)
+                          "Round(Sum(MoneySum),2) As MoneySum From Account,%2 Where (MoneyAccount = AccountIndex)")
+               .arg(f, table)
            + bookFilter + condition + kind + QStringLiteral(" Group By %1 Order By Sum(MoneySum) Desc").arg(f);
 }
 

@@ -11,6 +11,7 @@
 
 namespace velbrisk {
 
+class Connection;
 class Query;
 
 // ---- money search
@@ -32,7 +33,27 @@ struct MoneySearch {
     QString MoneyCondition;
     QString AccountCondition;
     QString OpeningDate;  // "yyyy-MM-dd", empty without a date range
+    // The same search over the grouped totals: whether it names only what
+    // they hold (no amounts, sign, remark or number), its conditions on
+    // their columns besides the accounts and the span (kinds, type,
+    // voucher, customer, salesman, transfers), and the span.
+    bool Grouped = false;
+    QString GroupCondition;
+    bool Span = false;
+    QDate From, To;
 };
+
+// Where the totals of a search are read: the grouped totals when the search
+// allows and the store keeps them (a row a group), else the records.
+struct MoneySource {
+    QString table;      // "MoneyTable" or "MoneyGroup"
+    QString condition;  // the search's condition on that table
+};
+MoneySource moneySource(Connection& c, const MoneySearch& search);
+// The count and the sums of MoneyIn, MoneyOut and MoneySum of a search's
+// records in the book ("RecordCount", then the fields' own names), for a
+// list's footers.
+QString moneyTotalsSql(const QString& bookFilter, const MoneySource& source);
 
 // The search's conditions; a refused bound ("金额格式有误，请重新输入",
 // focus "Lower" or "Upper") leaves `out` as it was.
@@ -84,7 +105,12 @@ struct CakeAnalysis {
 const QList<CakeAnalysis>& cakeAnalyses();
 // " And (MoneyKind = '财务收入')"... of the kind list's index.
 QString cakeKindCondition(int kindIndex);
-QString cakeChartSql(const CakeAnalysis& a, const QString& bookFilter, const QString& condition, const QString& kind);
-QString cakeTableSql(const CakeAnalysis& a, const QString& bookFilter, const QString& condition, const QString& kind);
+// The chart's and the table's statements over `table`: the records
+// ("MoneyTable", with the search's MoneyCondition) or the grouped totals
+// ("MoneyGroup", with the condition of moneySource), which give the same.
+QString cakeChartSql(const CakeAnalysis& a, const QString& bookFilter, const QString& condition, const QString& kind,
+                     const QString& table = QStringLiteral("MoneyTable"));
+QString cakeTableSql(const CakeAnalysis& a, const QString& bookFilter, const QString& condition, const QString& kind,
+                     const QString& table = QStringLiteral("MoneyTable"));
 
 }  // namespace velbrisk

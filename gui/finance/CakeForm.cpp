@@ -85,13 +85,14 @@ void TFormCake::Recompute()
     m_icon->setPixmap(QIcon(m_ctx.g.resourcePath(m_iconFile)).pixmap(32, 32));
     const QString kind = cakeKindCondition(m_kind->currentIndex());
     Query& q = m_ctx.dm.ADOQueryTemp;
+    const MoneySource source = moneySource(m_ctx.dm.ADOConnection1, Search);
     QList<ChartPoint> points;
-    if (OpenQuery(q, cakeChartSql(a, m_ctx.g.AccountBookFilter, Condition, kind), QString::fromUtf8(a.failure)))
+    if (OpenQuery(q, cakeChartSql(a, m_ctx.g.AccountBookFilter, source.condition, kind, source.table), QString::fromUtf8(a.failure)))
         points = readChartPoints(q, QString::fromLatin1(a.field), QStringLiteral("TotalSum"));
     q.close();
     m_panel->showPoints(points);
     // A row per group: read them whole, the footers then need no statement.
-    if (OpenQuery(m_rows, cakeTableSql(a, m_ctx.g.AccountBookFilter, Condition, kind), words::dbOpenFailed()))
+    if (OpenQuery(m_rows, cakeTableSql(a, m_ctx.g.AccountBookFilter, source.condition, kind, source.table), words::dbOpenFailed()))
         m_rows.fetchAll();
     m_table->reload();
     m_table->clearFooter();

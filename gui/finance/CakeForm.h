@@ -2,6 +2,7 @@
 // "报表数据分析": the records of the last money search by account, customer,
 // salesman, kind, payment type or voucher, as a chart and as a table.
 #include "core/data/Query.h"
+#include "core/finance/Reports.h"
 
 #include <QDialog>
 
@@ -20,7 +21,7 @@ class TFormCake : public QDialog {
 public:
     explicit TFormCake(AppContext& ctx, QWidget* parent = nullptr);
 
-    QString Condition;  // a copy of the search's MoneyCondition
+    MoneySearch Search;  // a copy of the search the analysis is of
 
     int exec() override;
     void Recompute();

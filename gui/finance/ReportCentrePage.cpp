@@ -52,6 +52,15 @@ void ReportCentrePage::list()
 {
     m_open = OpenQuery(m_report, reportSql(m_ctx.g.AccountBookFilter, Search.MoneyCondition, m_sort->currentIndex()),
                        words::dbOpenFailed());
+    if (m_open) {
+        try {
+            // The footers' count and sums from the grouped totals when they hold the search.
+            const MoneySource source = moneySource(m_ctx.dm.ADOConnection1, Search);
+            if (source.table != QLatin1String("MoneyTable"))
+                m_report.setTotalsSql(moneyTotalsSql(m_ctx.g.AccountBookFilter, source));
+        } catch (const Failure&) {
+        }
+    }
     m_grid->rebuild(m_ctx.options());
 }
 
@@ -75,7 +84,7 @@ void ReportCentrePage::search()
 
 void ReportCentrePage::analyse()
 {
-    m_analysis.Condition = Search.MoneyCondition;
+    m_analysis.Search = Search;
     m_analysis.exec();
 }
 

@@ -280,9 +280,10 @@ TEST_P(Ledger, AFileWhoseTotalsTablesAreGoneButTheirTriggersRemainIsRepairedAtOp
 TEST_P(Ledger, AnOlderFileOpenedWhileAnotherDeskWritesSumsItsRecordsUntilTheTotalsAreBuilt)
 {
     money(2, QStringLiteral("2026-01-05"), 12.5);
-    for (const char* t : {"TRIGGER trMoneyInsert", "TRIGGER trMoneyDelete", "TRIGGER trMoneyUpdate"})
+    for (const char* t : {"TRIGGER trMoneyInsert", "TRIGGER trMoneyDelete", "TRIGGER trMoneyUpdate", "TRIGGER trMoneyGroupInsert",
+                          "TRIGGER trMoneyGroupDelete", "TRIGGER trMoneyGroupUpdate"})
         v.db().execEngine(QStringLiteral("DROP ") + QLatin1String(t) + onTable());
-    for (const char* t : {"TABLE MoneyDayTotal", "TABLE MoneyMonthTotal", "TABLE MoneyTotalCheck"})
+    for (const char* t : {"TABLE MoneyDayTotal", "TABLE MoneyMonthTotal", "TABLE MoneyTotalCheck", "TABLE MoneyGroup"})
         v.db().execEngine(QStringLiteral("DROP ") + QLatin1String(t));
     v.db().close();
     Connection other;  // a desk of the earlier version: it builds no totals

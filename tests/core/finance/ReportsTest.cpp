@@ -3,12 +3,15 @@
 // the analysis chart's statements.
 #include "core/data/ChartData.h"
 #include "core/data/JetSql.h"
+#include "core/data/MoneyTotals.h"
 #include "core/data/Query.h"
 #include "core/finance/Reports.h"
 #include "tests/support/MoneyRows.h"
 #include "tests/support/TestData.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using namespace velbrisk;
 using velbrisk::test::TestVenue;
@@ -232,6 +235,187 @@ TEST_P(FinanceReports, AnalysisChartAndTable)
     EXPECT_EQ(cakeChartSql(cakeAnalyses().at(0), kBank, QString(), QString()),
               QStringLiteral("Select AccountName,Round(Sum(MoneySum),2) As TotalSum From Account,MoneyTable Where (MoneyAccount = AccountIndex)"
                              " And (AccountIndex > 1) And (AccountType = 1) Group By AccountName Order By Sum(MoneySum) Desc"));
+}
+
+// The analyses, the daily summary and a search's footers read the grouped
+// totals when the search allows: every figure equals the same statement's
+// over the records, through inserts, edits and deletions of any column, with
+// empty (null) names and amounts, times of day, letters in either case, and
+// spans that begin and end anywhere in a month.
+TEST_P(FinanceReports, GroupedTotalsGiveTheRecordsOwnFigures)
+{
+    QRandomGenerator rng(20261213);
+    const int bank2 = account(QStringLiteral("甲"), 1, 0);
+    const QList<int> accounts{2, 3, bank2};
+    auto pick = [&](const QStringList& from) {
+        const QString t = from.at(rng.bounded(from.size()));
+        return t == QLatin1String("<null>") ? QStringLiteral("Null") : quoted(t);
+    };
+    const QStringList users{QStringLiteral("顾客"), QStringLiteral("O'Brien"), QStringLiteral("客户1"), QStringLiteral("客户12"),
+                            QStringLiteral("abc"), QStringLiteral("ABC"), QStringLiteral("<null>"), QString()};
+    const QStringList men{QString(), QStringLiteral("张三"), QStringLiteral("<null>")};
+    const QStringList reasons{QStringLiteral("销售收入"), QStringLiteral("帐户平调"), QStringLiteral("采购支出"), QStringLiteral("<null>")};
+    const QStringList types{QStringLiteral("现金"), QStringLiteral("转帐"), QStringLiteral("<null>")};
+    const QStringList tokens{QStringLiteral("收据"), QStringLiteral("发票"), QStringLiteral("<null>")};
+    const QStringList kinds{QStringLiteral("财务收入"), QStringLiteral("财务支出"), QStringLiteral("<null>")};
+    auto randomDay = [&] { return QDate(2025, 11, 20).addDays(rng.bounded(75)); };
+    auto when = [&] {
+        const QDate d = randomDay();
+        return rng.bounded(5) == 0 ? jetDateTime(QDateTime(d, QTime(15, 30))) : jetDate(d);
+    };
+    auto amount = [&] {
+        return rng.bounded(8) == 0 ? QStringLiteral("Null") : QString::number((rng.bounded(200001) - 100000) / 100.0, 'f', 2);
+    };
+    auto insert = [&] {
+        v.exec(QStringLiteral("Insert Into MoneyTable (MoneyKind, MoneyAccount, MoneyCreateTime, MoneyIn, MoneyOut, MoneySum, MoneyUser, "
+                              "MoneyMan, MoneyReason, MoneyType, MoneyToken, MoneySerial) Values (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, 'SR1')")
+                   .arg(pick(kinds))
+                   .arg(accounts[rng.bounded(accounts.size())])
+                   .arg(when(), amount(), amount(), amount(), pick(users), pick(men), pick(reasons), pick(types), pick(tokens)));
+    };
+    // A table's rows as sorted texts, names without regard to case (the
+    // engine shows any one spelling of a group's name).
+    auto rows = [&](const QString& sql, const QStringList& fields) {
+        QStringList out;
+        q.setSql(sql);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList r;
+            for (const QString& f : fields)
+                r << (q.isNull(f) ? QStringLiteral("<null>") : q.str(f).toLower());
+            out << r.join(QLatin1Char('|'));
+        }
+        q.close();
+        out.sort();
+        return out;
+    };
+    auto randomSearch = [&] {
+        MoneySearchInput in;
+        in.span = rng.bounded(4) != 0;
+        in.from = randomDay();
+        in.to = in.from.addDays(rng.bounded(70) - 5);
+        if (rng.bounded(3) == 0)
+            in.from = QDate(in.from.year(), in.from.month(), 1);  // whole months
+        switch (rng.bounded(6)) {
+        case 0: in.customer = QStringLiteral("客户1"); break;
+        case 1: in.reasons = QStringList{QStringLiteral("销售收入"), QStringLiteral("采购支出")}; break;
+        case 2: in.transfers = 1 + rng.bounded(2); break;
+        case 3: in.type = QStringLiteral("现金"); in.man = QStringLiteral("张三"); break;
+        case 4: in.accounts = QStringList{QStringLiteral("甲"), QStringLiteral("现金")}; break;
+        default: break;
+        }
+        MoneySearch s;
+        EXPECT_TRUE(buildMoneySearch(in, &s).saved);
+        return s;
+    };
+    const QString books = QStringLiteral(" And ((AccountType = 1) Or (AccountType = 2))");
+    for (int step = 0; step < 400; ++step) {
+        const int what = rng.bounded(10);
+        if (what < 6 || step < 100) {
+            insert();
+        } else if (what < 8) {
+            const QString columns[] = {QStringLiteral("MoneyUser = %1").arg(pick(users)), QStringLiteral("MoneyReason = %1").arg(pick(reasons)),
+                                       QStringLiteral("MoneySum = %1, MoneyIn = %2").arg(amount(), amount()),
+                                       QStringLiteral("MoneyCreateTime = %1").arg(when()),
+                                       QStringLiteral("MoneyAccount = %1, MoneyKind = %2").arg(accounts[rng.bounded(3)]).arg(pick(kinds))};
+            v.exec(QStringLiteral("Update MoneyTable Set %1 Where MoneyIndex = (Select Min(MoneyIndex) From MoneyTable Where MoneyIndex >= %2)")
+                       .arg(columns[rng.bounded(5)])
+                       .arg(rng.bounded(step + 1)));
+        } else {
+            v.exec(QStringLiteral("Delete * From MoneyTable Where MoneyIndex = (Select Max(MoneyIndex) From MoneyTable Where MoneyIndex <= %1)")
+                       .arg(rng.bounded(step + 1)));
+        }
+        if (step % 40 != 39)
+            continue;
+        for (int n = 0; n < 3; ++n) {
+            const MoneySearch search = randomSearch();
+            const MoneySource grouped = moneySource(v.db(), search);
+            ASSERT_EQ(grouped.table, QStringLiteral("MoneyGroup"));
+            const QString kind = cakeKindCondition(rng.bounded(3));
+            for (const CakeAnalysis& a : cakeAnalyses()) {
+                const QStringList chart{QString::fromLatin1(a.field), QStringLiteral("TotalSum")};
+                EXPECT_EQ(rows(cakeChartSql(a, books, grouped.condition, kind, grouped.table), chart),
+                          rows(cakeChartSql(a, books, search.MoneyCondition, kind), chart))
+                    << a.field << search.MoneyCondition.toStdString() << kind.toStdString();
+                const QStringList table{QStringLiteral("DataFieldName"), QStringLiteral("MoneyIn"), QStringLiteral("MoneyOut"),
+                                        QStringLiteral("MoneySum")};
+                EXPECT_EQ(rows(cakeTableSql(a, books, grouped.condition, kind, grouped.table), table),
+                          rows(cakeTableSql(a, books, search.MoneyCondition, kind), table))
+                    << a.field << search.MoneyCondition.toStdString() << kind.toStdString();
+            }
+            // The daily summary, line by line.
+            MoneySearch records = search;
+            records.Grouped = false;
+            bool days = false, recordDays = false;
+            auto texts = [](const QList<SummaryLine>& lines) {
+                QStringList out;
+                for (const SummaryLine& l : lines)
+                    out << QStringList{l.name, l.getNum, l.getSum, l.payNum, l.paySum, l.balance}.join(QLatin1Char('/'));
+                return out;
+            };
+            EXPECT_EQ(texts(computeSummary(q, search, books, &days)), texts(computeSummary(q, records, books, &recordDays)))
+                << search.MoneyCondition.toStdString();
+            EXPECT_EQ(days, recordDays);
+            // A list's footers.
+            const QStringList sums{QStringLiteral("MoneyIn"), QStringLiteral("MoneyOut"), QStringLiteral("MoneySum")};
+            Query list(v.db()), kept(v.db());
+            for (Query* l : {&list, &kept}) {
+                l->setSql(QStringLiteral("Select * From Account,MoneyTable Where (AccountIndex = MoneyAccount)") + books
+                          + search.MoneyCondition + QStringLiteral(" Order By MoneyIndex"));
+                l->open();
+                l->fetchMore(1);
+            }
+            kept.setTotalsSql(moneyTotalsSql(books, grouped));
+            list.prepareTotals(sums);
+            kept.prepareTotals(sums);
+            EXPECT_EQ(kept.recordCount(), list.recordCount()) << search.MoneyCondition.toStdString();
+            for (const QString& f : sums)
+                EXPECT_NEAR(kept.sum(f), list.sum(f), 1e-6) << f.toStdString();
+        }
+    }
+    EXPECT_FALSE(moneyTotalsDrifted(v.db()));
+}
+
+// The span's edges, each record counted once: a record at 0:00 of the first
+// and of the last day is in, one at 15:30 of the last day is not (Between
+// ends at 0:00), whole months in between come from the months' rows.
+TEST_P(FinanceReports, GroupedSpanEdges)
+{
+    const char* times[] = {"2025-12-31 00:00:00", "2026-01-01 00:00:00", "2026-01-15 00:00:00", "2026-01-31 15:30:00",
+                           "2026-02-01 00:00:00", "2026-02-28 00:00:00", "2026-03-01 00:00:00", "2026-03-01 15:30:00",
+                           "2026-03-10 00:00:00", "2026-03-10 15:30:00", "2026-03-11 00:00:00"};
+    for (int i = 0; i < int(std::size(times)); ++i)
+        v.exec(QStringLiteral("Insert Into MoneyTable (MoneyKind, MoneyAccount, MoneyCreateTime, MoneyIn, MoneyOut, MoneySum) "
+                              "Values ('财务收入', 2, #%1#, %2, 0, %2)").arg(QLatin1String(times[i])).arg(1 << i));
+    const struct {
+        QDate from, to;
+        int expected;  // the records' bits
+    } cases[] = {
+        {{2026, 1, 1}, {2026, 3, 10}, 0b00111111110},  // Jan and Feb whole, Mar 1 to 10 at 0:00
+        {{2026, 1, 1}, {2026, 3, 1}, 0b00001111110},
+        {{2026, 1, 2}, {2026, 3, 1}, 0b00001111100},
+        {{2026, 1, 1}, {2026, 1, 31}, 0b00000000110},
+        {{2026, 1, 1}, {2026, 2, 1}, 0b00000011110},
+        {{2025, 12, 31}, {2026, 3, 11}, 0b11111111111},
+    };
+    const QString books = QStringLiteral(" And ((AccountType = 1) Or (AccountType = 2))");
+    for (const auto& c : cases) {
+        MoneySearchInput in;
+        in.span = true;
+        in.from = c.from;
+        in.to = c.to;
+        MoneySearch s;
+        ASSERT_TRUE(buildMoneySearch(in, &s).saved);
+        const MoneySource grouped = moneySource(v.db(), s);
+        ASSERT_EQ(grouped.table, QStringLiteral("MoneyGroup"));
+        for (const MoneySource& source : {grouped, MoneySource{QStringLiteral("MoneyTable"), s.MoneyCondition}}) {
+            q.setSql(moneyTotalsSql(books, source));
+            q.open();
+            EXPECT_EQ(q.integer(QStringLiteral("MoneySum")), c.expected) << source.table.toStdString() << " " << c.from.toString().toStdString()
+                                                                          << " " << c.to.toString().toStdString();
+            q.close();
+        }
+    }
 }
 
 VELBRISK_ON_BOTH_ENGINES(FinanceReports);
