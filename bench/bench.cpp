@@ -25,6 +25,7 @@
 #include "core/finance/GetPays.h"
 #include "core/finance/Ledger.h"
 #include "core/finance/Reports.h"
+#include "core/finance/Vouchers.h"
 #include "core/rooms/Board.h"
 #include "core/rooms/Countdown.h"
 #include "core/rooms/PayMethods.h"
@@ -398,6 +399,37 @@ void removeCheckouts(Connection& c, const QString& billDay)
                      .arg(kBills + 1));
 }
 
+// The triggers that keep the grouped totals, taken away and put back: a
+// write's cost with and without them, in one run. Whatever is written while
+// they are away must be removed before they come back.
+class GroupTriggers {
+public:
+    explicit GroupTriggers(Connection& c) : m_c(c)
+    {
+        const bool server = c.engine() == EngineKind::Server;
+        Statement st = c.prepareEngine(server ? QStringLiteral("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE tgname LIKE 'trmoneygroup%'")
+                                              : QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE 'trMoneyGroup%'"));
+        while (st.step())
+            m_sql << st.column(0).toString();
+    }
+    void takeAway()
+    {
+        for (const char* t : {"trMoneyGroupInsert", "trMoneyGroupDelete", "trMoneyGroupUpdate"})
+            m_c.execEngine(QStringLiteral("DROP TRIGGER IF EXISTS %1%2")
+                               .arg(QLatin1String(t), m_c.engine() == EngineKind::Server ? QStringLiteral(" ON MoneyTable") : QString()));
+    }
+    void putBack()
+    {
+        for (const QString& sql : m_sql)
+            m_c.execEngine(sql);
+    }
+    int count() const { return int(m_sql.size()); }
+
+private:
+    Connection& m_c;
+    QStringList m_sql;
+};
+
 void measure(const Store& store)
 {
     const EngineKind kind = store.kind;
@@ -560,6 +592,47 @@ void measure(const Store& store)
         std::sort(engineTimes.begin(), engineTimes.end());
         removeCheckouts(dm.ADOConnection1, billDay);
         row("one checkout (bill, income, links, room)", layerTimes[layerTimes.size() / 2], engineTimes[engineTimes.size() / 2]);
+    }
+
+    // A checkout and a voucher with the grouped totals kept, against the same
+    // without them, in turns of ten.
+    if (want("grouped totals")) {
+        TShareDataModule dm;
+        store.connect(dm);
+        RoomTasks tasks(dm, options);
+        GroupTriggers triggers(dm.ADOConnection1);
+        if (triggers.count() != 3)
+            std::printf("grouped totals' triggers: %d found\n", triggers.count());
+        Query q(dm.ADOConnection1);
+        VoucherInput in{QStringLiteral("SR26120101"), QStringLiteral("银行存款"), QStringLiteral("客户7"), QDate(2026, 12, 1), QStringLiteral("88.50"),
+                        QStringLiteral("销售收入"), QString(), QStringLiteral("现金"), QStringLiteral("收据"), QStringLiteral("x")};
+        std::vector<double> checkoutWith, checkoutWithout, voucherWith, voucherWithout;
+        auto turn = [&](std::vector<double>& checkouts, std::vector<double>& vouchers) {
+            for (int i = 0; i < 10; ++i) {
+                dm.ADOConnection1.execEngine(QStringLiteral("UPDATE Room SET RoomState = '占用' WHERE RoomIndex = 2"));
+                checkouts.push_back(medianMs(1, [&] {
+                    tasks.checkout({2, QStringLiteral("40.00"), QStringLiteral("12.50"), QStringLiteral("52.50"), when});
+                }));
+                int index = 0;
+                vouchers.push_back(medianMs(1, [&] { insertVoucher(q, QStringLiteral("财务收入"), 0, in, 2, QDate(2026, 12, 1), &index); }));
+            }
+            removeCheckouts(dm.ADOConnection1, billDay);
+        };
+        for (int round = 0; round < 5; ++round) {
+            triggers.takeAway();
+            turn(checkoutWithout, voucherWithout);
+            triggers.putBack();
+            turn(checkoutWith, voucherWith);
+        }
+        auto median = [](std::vector<double>& t) {
+            std::sort(t.begin(), t.end());
+            return t[t.size() / 2];
+        };
+        std::printf("| %-56s | %9.3f ms | without %.3f ms | %5.2f |\n", "one checkout, grouped totals kept", median(checkoutWith),
+                    median(checkoutWithout), median(checkoutWith) / median(checkoutWithout));
+        std::printf("| %-56s | %9.3f ms | without %.3f ms | %5.2f |\n", "one voucher, grouped totals kept", median(voucherWith),
+                    median(voucherWithout), median(voucherWith) / median(voucherWithout));
+        std::fflush(stdout);
     }
 
     // Time-slot prices and several ways to pay, against the same work without.
@@ -758,10 +831,12 @@ void measure(const Store& store)
             }
         };
         const QDate firstMonth(2024, 2, 1), lastMonth(2026, 12, 1);
-        const double early = medianMs(5, [&] { statement(firstMonth); });
-        const double late = medianMs(5, [&] { statement(lastMonth); });
-        row("monthly statement, 50 accounts: 35th month vs 2nd", late, early);
-        row("monthly statement, 35th month, vs the engine", late, medianMs(3, [&] { engineStatement(lastMonth); }));
+        if (want("statement")) {
+            const double early = medianMs(5, [&] { statement(firstMonth); });
+            const double late = medianMs(5, [&] { statement(lastMonth); });
+            row("monthly statement, 50 accounts: 35th month vs 2nd", late, early);
+            row("monthly statement, 35th month, vs the engine", late, medianMs(3, [&] { engineStatement(lastMonth); }));
+        }
 
         MoneySearchInput year;
         year.span = true;
@@ -769,23 +844,26 @@ void measure(const Store& store)
         year.to = QDate(2025, 12, 31);
         MoneySearch search;
         buildMoneySearch(year, &search);
-        const QString daysSql = QStringLiteral(
-            "SELECT MoneyCreateTime, SUM(CASE WHEN MoneySum>0 THEN 1 ELSE 0 END), SUM(CASE WHEN MoneySum>0 THEN MoneySum ELSE 0 END), "
-            "SUM(CASE WHEN MoneySum<0 THEN 1 ELSE 0 END), SUM(CASE WHEN MoneySum<0 THEN -MoneySum ELSE 0 END) FROM Account, MoneyTable "
-            "WHERE AccountIndex = MoneyAccount AND (AccountType = 1 OR AccountType = 2) AND MoneyCreateTime BETWEEN '2025-01-01 00:00:00' "
-            "AND '2025-12-31 00:00:00' GROUP BY MoneyCreateTime ORDER BY MoneyCreateTime");
-        const double summary = medianMs(3, [&] {
-            Query q(c);
-            bool days = false;
-            computeSummary(q, search, books, &days);
-        });
-        const double summaryEngine = medianMs(3, [&] {
-            bare->rows(QStringLiteral("SELECT ROUND(SUM(AccountBase)%1,2) FROM Account WHERE AccountIndex > 1 AND (AccountType = 1 OR AccountType = 2)").arg(num));
-            bare->rows(QStringLiteral("SELECT ROUND(SUM(MoneySum)%1,2) FROM Account, MoneyTable WHERE AccountIndex = MoneyAccount "
-                                      "AND (AccountType = 1 OR AccountType = 2) AND MoneyCreateTime < '2025-01-01 00:00:00'").arg(num));
-            bare->rows(daysSql);
-        });
-        row("daily summary of a year", summary, summaryEngine);
+        // The same statements on the bare engine: the opening amounts, the
+        // book's accounts, their running totals before the year, the days.
+        const QString daysSql = eng(summaryDaysSql(search, books, true));
+        if (want("summary")) {
+            const double summary = medianMs(5, [&] {
+                Query q(c);
+                bool days = false;
+                computeSummary(q, search, books, &days);
+            });
+            const double summaryEngine = medianMs(5, [&] {
+                bare->rows(QStringLiteral("SELECT ROUND(SUM(AccountBase)%1,2) FROM Account WHERE AccountIndex > 1 AND (AccountType = 1 OR AccountType = 2)").arg(num));
+                bare->rows(QStringLiteral("SELECT AccountIndex FROM Account WHERE AccountIndex > 1 AND (AccountType = 1 OR AccountType = 2)"));
+                bare->rows(QStringLiteral("SELECT (SELECT coalesce(SUM(TotalSum), 0) FROM MoneyMonthTotal WHERE TotalAccount IN (SELECT AccountIndex FROM Account "
+                                          "WHERE AccountType = 1 OR AccountType = 2) AND TotalMonth < '2025-01') + (SELECT coalesce(SUM(TotalSum), 0) "
+                                          "FROM MoneyDayTotal WHERE TotalAccount IN (SELECT AccountIndex FROM Account WHERE AccountType = 1 OR AccountType = 2) "
+                                          "AND TotalTime >= '2025-01-01 00:00:00' AND TotalTime < '2025-01-01 00:00:00')"));
+                bare->rows(daysSql);
+            });
+            row("daily summary of a year", summary, summaryEngine);
+        }
 
         MoneySearchInput find;
         find.span = true;
@@ -795,46 +873,52 @@ void measure(const Store& store)
         buildMoneySearch(find, &search);
         const QString report = reportSql(books, search.MoneyCondition, 0);
         const QString reportEngine = eng(report);
-        const double grid = medianMs(10, [&] {
-            Query q(c);
-            q.setSql(report);
-            q.open();
-            q.fetchMore(40);
-            q.prepareTotals({QStringLiteral("MoneyIn"), QStringLiteral("MoneyOut"), QStringLiteral("MoneySum")});
-            q.recordCount();
-            for (const char* f : {"MoneyIn", "MoneyOut", "MoneySum"})
-                q.sum(QString::fromLatin1(f));
-        });
-        const double gridEngine = medianMs(10, [&] {
-            bare->rows(reportEngine, 40);
-            bare->rows(QStringLiteral("SELECT COUNT(*), %2, %3, %4 FROM (%1) AS t")
-                           .arg(reportEngine, sumOrZero(kind, QStringLiteral("MoneyIn")), sumOrZero(kind, QStringLiteral("MoneyOut")),
-                                sumOrZero(kind, QStringLiteral("MoneySum"))));
-        });
-        row("money search, 3 months and a customer text", grid, gridEngine);
-
-        buildMoneySearch(year, &search);
-        for (const CakeAnalysis& a : cakeAnalyses()) {
-            const QString chart = cakeChartSql(a, books, search.MoneyCondition, QString());
-            const QString table = cakeTableSql(a, books, search.MoneyCondition, QString());
-            const double layer = medianMs(3, [&] {
+        // The footers from the grouped totals, as the report centre reads them.
+        const QString totals = moneyTotalsSql(books, moneySource(c, search));
+        if (want("money search")) {
+            const double grid = medianMs(10, [&] {
                 Query q(c);
-                q.setSql(chart);
+                q.setSql(report);
                 q.open();
-                readChartPoints(q, QString::fromLatin1(a.field), QStringLiteral("TotalSum"));
-                q.close();
-                q.setSql(table);
-                q.open();
-                q.fetchAll();
+                q.setTotalsSql(totals);
+                q.fetchMore(40);
+                q.prepareTotals({QStringLiteral("MoneyIn"), QStringLiteral("MoneyOut"), QStringLiteral("MoneySum")});
                 q.recordCount();
                 for (const char* f : {"MoneyIn", "MoneyOut", "MoneySum"})
                     q.sum(QString::fromLatin1(f));
             });
-            const double engine = medianMs(3, [&] {
-                bare->rows(eng(chart));
-                bare->rows(eng(table));
+            const double gridEngine = medianMs(10, [&] {
+                bare->rows(reportEngine, 40);
+                bare->rows(eng(totals));
             });
-            row(qPrintable(QStringLiteral("analysis %1, a year").arg(QString::fromUtf8(a.caption))), layer, engine);
+            row("money search, 3 months and a customer text", grid, gridEngine);
+        }
+
+        buildMoneySearch(year, &search);
+        if (want("analysis")) {
+            for (const CakeAnalysis& a : cakeAnalyses()) {
+                const MoneySource source = moneySource(c, search);
+                const QString chart = cakeChartSql(a, books, source.condition, QString(), source.table);
+                const QString table = cakeTableSql(a, books, source.condition, QString(), source.table);
+                const double layer = medianMs(3, [&] {
+                    Query q(c);
+                    q.setSql(chart);
+                    q.open();
+                    readChartPoints(q, QString::fromLatin1(a.field), QStringLiteral("TotalSum"));
+                    q.close();
+                    q.setSql(table);
+                    q.open();
+                    q.fetchAll();
+                    q.recordCount();
+                    for (const char* f : {"MoneyIn", "MoneyOut", "MoneySum"})
+                        q.sum(QString::fromLatin1(f));
+                });
+                const double engine = medianMs(3, [&] {
+                    bare->rows(eng(chart));
+                    bare->rows(eng(table));
+                });
+                row(qPrintable(QStringLiteral("analysis %1, a year").arg(QString::fromUtf8(a.caption))), layer, engine);
+            }
         }
     }
     if (want("receivables") || want("linked")) {

@@ -14,9 +14,36 @@ QString toStoredDate(const QDate& d)
     return d.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
 }
 
+namespace {
+
+// The digits text[from, from + n) as a number, or -1.
+int digitsAt(const QString& text, int from, int n)
+{
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+}  // namespace
+
 std::optional<QDateTime> fromStoredDate(const QString& text)
 {
     if (text.size() == 19) {
+        // "yyyy-MM-dd HH:mm:ss", read by hand: lists read one a row.
+        if (text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':') {
+            const QDate d(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+            const QTime t(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+            if (d.isValid() && t.isValid() && digitsAt(text, 0, 4) >= 0) {
+                const QDateTime dt(d, t);
+                if (dt.isValid())
+                    return dt;
+            }
+        }
         const QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (dt.isValid())
             return dt;
@@ -59,9 +86,14 @@ std::optional<QDateTime> parseLooseDate(const QString& text)
 
 QString dateDisplayText(const QDateTime& dt)
 {
+    // The ISO forms: the same texts as "yyyy-MM-dd" and "HH:mm:ss" for the
+    // years 1 to 9999, without parsing a format a row.
+    const QDate d = dt.date();
+    if (d.year() < 1 || d.year() > 9999)
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd")) : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (dt.time() == QTime(0, 0))
-        return dt.toString(QStringLiteral("yyyy-MM-dd"));
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return d.toString(Qt::ISODate);
+    return d.toString(Qt::ISODate) + QLatin1Char(' ') + dt.time().toString(Qt::ISODate);
 }
 
 }  // namespace velbrisk

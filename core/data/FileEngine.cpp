@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <sqlite3.h>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <sys/vfs.h>
 
 namespace velbrisk {
@@ -187,9 +190,21 @@ public:
             return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
         case SQLITE_FLOAT:
             return QVariant(sqlite3_column_double(m_stmt, i));
-        case SQLITE_TEXT:
-            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)),
-                                              sqlite3_column_bytes(m_stmt, i)));
+        case SQLITE_TEXT: {
+            // A text the same as the column's last one (a day, a room, a
+            // kind, down a list) shares that one's string instead of
+            // decoding it again.
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
+            const int bytes = sqlite3_column_bytes(m_stmt, i);
+            if (i >= int(m_lastText.size()))
+                m_lastText.resize(i + 1);
+            LastText& last = m_lastText[i];
+            if (!last.text.isNull() && last.bytes.size() == size_t(bytes) && std::memcmp(last.bytes.data(), text, bytes) == 0)
+                return QVariant(last.text);
+            last.bytes.assign(text, bytes);
+            last.text = QString::fromUtf8(text, bytes);
+            return QVariant(last.text);
+        }
         case SQLITE_BLOB:
             return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)),
                                        sqlite3_column_bytes(m_stmt, i)));
@@ -198,6 +213,15 @@ public:
         }
     }
     int changes() const override { return m_changes; }
+
+private:
+    struct LastText {
+        std::string bytes;
+        QString text;
+    };
+    mutable std::vector<LastText> m_lastText;  // per column
+
+public:
 
 private:
     int bindText(int index, const QString& text)

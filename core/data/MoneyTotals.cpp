@@ -337,11 +337,12 @@ void rebuildMoneyGroups(Connection& c)
                                                  presentCountOf(i) < 0 ? QStringLiteral(" NOT NULL") : QString());
     }
     c.execEngine(QStringLiteral("CREATE TABLE IF NOT EXISTS MoneyGroup (%1)").arg(columns.join(QStringLiteral(", "))));
-    // The key first, then the values: a range of a grain reads the index alone.
-    c.execEngine(server ? QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS ixMoneyGroup ON MoneyGroup (%1) NULLS NOT DISTINCT")
-                              .arg(groupKeyColumns())
-                        : QStringLiteral("CREATE INDEX IF NOT EXISTS ixMoneyGroup ON MoneyGroup (%1, %2)")
-                              .arg(groupKeyColumns(), groupValueColumns()));
+    // The key alone (with the values too, a range would read the index
+    // alone, but every write would move its entry: measured, the writes
+    // lost more than the reads gained).
+    c.execEngine(QStringLiteral("CREATE %1INDEX IF NOT EXISTS ixMoneyGroup ON MoneyGroup (%2)%3")
+                     .arg(server ? QStringLiteral("UNIQUE ") : QString(), groupKeyColumns(),
+                          server ? QStringLiteral(" NULLS NOT DISTINCT") : QString()));
     c.execEngine(QStringLiteral("DELETE FROM MoneyGroup"));
     QStringList sums;
     for (const QString& a : groupAmounts(QStringLiteral("MoneyTable")))

@@ -221,6 +221,25 @@ void writeStatement(Query& q, const QList<StatementLine>& lines)
 
 // ---------------------------------------------------------------- summary
 
+QString summaryDaysSql(const MoneySearch& search, const QString& bookFilter, bool grouped)
+{
+    if (!grouped)
+        return QStringLiteral("Select MoneyCreateTime,Sum(IIF(MoneySum>0,1,0)) As DayGetNum,Sum(IIF(MoneySum>0,MoneySum,0)) As DayGetSum,"
+                              "Sum(IIF(MoneySum<0,1,0)) As DayPayNum,Sum(IIF(MoneySum<0,-MoneySum,0)) As DayPaySum "
+                              "From Account,MoneyTable Where (AccountIndex = MoneyAccount)")
+               + bookFilter + search.MoneyCondition + QStringLiteral(" Group By MoneyCreateTime Order By MoneyCreateTime");
+    // A row an account and day (a row a group and day with conditions on
+    // the other columns) instead of a row a record.
+    const QString span = search.Span ? QStringLiteral(" And (MoneyCreateTime Between %1 And %2)").arg(jetDate(search.From), jetDate(search.To))
+                                     : QString();
+    return QStringLiteral("Select MoneyCreateTime,Sum(MoneyGetNum) As DayGetNum,Sum(MoneyGetSum) As DayGetSum,"
+                          "Sum(MoneyPayNum) As DayPayNum,Sum(MoneyPaySum) As DayPaySum "
+                          "From Account,MoneyGroup Where (AccountIndex = MoneyAccount) And (GroupGrain = %1)")
+               .arg(search.GroupCondition.isEmpty() ? 3 : 1)
+           + bookFilter + search.AccountCondition + search.GroupCondition + span
+           + QStringLiteral(" Group By MoneyCreateTime Order By MoneyCreateTime");
+}
+
 QList<SummaryLine> computeSummary(Query& q, const MoneySearch& search, const QString& bookFilter, bool* days)
 {
     *days = false;
@@ -237,23 +256,7 @@ QList<SummaryLine> computeSummary(Query& q, const MoneySearch& search, const QSt
     QList<SummaryLine> lines;
     double balance = opening;
     lines << SummaryLine{QStringLiteral("前累计余额"), {}, {}, {}, {}, FormatRounded(jetRound(opening, 2))};
-    if (search.Grouped && moneyTotalsUsable(q.connection())) {
-        // A row an account and day (a row a group and day with conditions
-        // on the other columns) instead of a row a record.
-        const QString span = search.Span ? QStringLiteral(" And (MoneyCreateTime Between %1 And %2)").arg(jetDate(search.From), jetDate(search.To))
-                                         : QString();
-        q.setSql(QStringLiteral("Select MoneyCreateTime,Sum(MoneyGetNum) As DayGetNum,Sum(MoneyGetSum) As DayGetSum,"
-                                "Sum(MoneyPayNum) As DayPayNum,Sum(MoneyPaySum) As DayPaySum "
-                                "From Account,MoneyGroup Where (AccountIndex = MoneyAccount) And (GroupGrain = %1)")
-                     .arg(search.GroupCondition.isEmpty() ? 3 : 1)
-                 + bookFilter + search.AccountCondition + search.GroupCondition + span
-                 + QStringLiteral(" Group By MoneyCreateTime Order By MoneyCreateTime"));
-    } else {
-        q.setSql(QStringLiteral("Select MoneyCreateTime,Sum(IIF(MoneySum>0,1,0)) As DayGetNum,Sum(IIF(MoneySum>0,MoneySum,0)) As DayGetSum,"
-                                "Sum(IIF(MoneySum<0,1,0)) As DayPayNum,Sum(IIF(MoneySum<0,-MoneySum,0)) As DayPaySum "
-                                "From Account,MoneyTable Where (AccountIndex = MoneyAccount)")
-                 + bookFilter + search.MoneyCondition + QStringLiteral(" Group By MoneyCreateTime Order By MoneyCreateTime"));
-    }
+    q.setSql(summaryDaysSql(search, bookFilter, search.Grouped && moneyTotalsUsable(q.connection())));
     q.open();
     qint64 getNum = 0, payNum = 0;
     double getSum = 0, paySum = 0;

@@ -88,6 +88,9 @@ struct SummaryLine {
 // per day with the running balance, then the totals. Only the opening line
 // when no record matches (`days` false).
 QList<SummaryLine> computeSummary(Query& q, const MoneySearch& search, const QString& bookFilter, bool* days);
+// Its days' statement: over the records, or (`grouped`, for a search that
+// allows it) over the grouped totals, giving the same.
+QString summaryDaysSql(const MoneySearch& search, const QString& bookFilter, bool grouped);
 // Writes the lines into PrintDay and opens `q` on the enabled rows.
 void writeSummary(Query& q, const QList<SummaryLine>& lines);
 
