@@ -199,9 +199,22 @@ QString applyGroups(bool server, const char* row, const char* sign)
     return sql;
 }
 
-// The columns whose change moves a record between groups or changes a sum.
-const char* const kGroupedColumns =
-    "MoneyCreateTime, MoneyAccount, MoneyKind, MoneyUser, MoneyMan, MoneyReason, MoneyType, MoneyToken, MoneyIn, MoneyOut, MoneySum";
+// The columns whose change moves a record between groups or changes a sum:
+// the key's and the amounts'.
+QString groupedColumns()
+{
+    QStringList c;
+    for (const char* key : kGroupKeys)
+        c << QLatin1String(key);
+    for (int i = 0; i < int(std::size(kGroupValues)); ++i)
+        if (presentCountOf(i) >= 0)
+            c << QLatin1String(kGroupValues[i]);
+    return c.join(QStringLiteral(", "));
+}
+
+// Every trigger of the totals, the running and the grouped.
+const char* const kTotalsTriggers[] = {"trMoneyInsert",      "trMoneyDelete",      "trMoneyUpdate",
+                                       "trMoneyGroupInsert", "trMoneyGroupDelete", "trMoneyGroupUpdate"};
 
 QString accountList(const QList<int>& accounts)
 {
@@ -295,8 +308,7 @@ bool totalsComplete(Connection& c)
     for (const char* t : {"MoneyDayTotal", "MoneyMonthTotal", "MoneyTotalCheck", "MoneyGroup"})
         if (!tableExists(c, "table", t))
             return false;
-    for (const char* t : {"trMoneyInsert", "trMoneyDelete", "trMoneyUpdate", "trMoneyGroupInsert", "trMoneyGroupDelete",
-                          "trMoneyGroupUpdate"})
+    for (const char* t : kTotalsTriggers)
         if (!tableExists(c, "trigger", t))
             return false;
     return true;
@@ -314,10 +326,6 @@ bool anyRow(Connection& c, const QString& sql)
     Statement st = c.prepareEngine(sql);
     return st.step();
 }
-
-}  // namespace
-
-namespace {
 
 // Makes MoneyGroup (when missing) and fills it from the records.
 void rebuildMoneyGroups(Connection& c)
@@ -362,70 +370,6 @@ void rebuildMoneyGroups(Connection& c)
                               valueSums.join(QStringLiteral(", ")), groupBy.join(QStringLiteral(", "))));
     }
 }
-
-}  // namespace
-
-void rebuildMoneyTotals(Connection& c)
-{
-    const bool server = onServer(c);
-    const char* timeType = server ? "timestamp" : "TEXT";
-    const char* sumType = server ? "double precision" : "DOUBLE";
-    c.execEngine(QStringLiteral("CREATE TABLE IF NOT EXISTS MoneyDayTotal (TotalAccount INTEGER NOT NULL, "
-                                "TotalTime %1 NOT NULL, TotalSum %2 NOT NULL, PRIMARY KEY (TotalAccount, TotalTime))")
-                     .arg(QLatin1String(timeType), QLatin1String(sumType)));
-    c.execEngine(QStringLiteral("CREATE TABLE IF NOT EXISTS MoneyMonthTotal (TotalAccount INTEGER NOT NULL, "
-                                "TotalMonth TEXT NOT NULL, TotalSum %1 NOT NULL, PRIMARY KEY (TotalAccount, TotalMonth))")
-                     .arg(QLatin1String(sumType)));
-    c.execEngine(QStringLiteral("CREATE TABLE IF NOT EXISTS MoneyTotalCheck (CheckedDay TEXT NOT NULL)"));
-    for (const char* t : {"trMoneyInsert", "trMoneyDelete", "trMoneyUpdate", "trMoneyGroupInsert", "trMoneyGroupDelete",
-                          "trMoneyGroupUpdate"})
-        c.execEngine(QStringLiteral("DROP TRIGGER IF EXISTS %1%2").arg(QLatin1String(t), server ? QStringLiteral(" ON MoneyTable") : QString()));
-    rebuildMoneyGroups(c);
-    c.execEngine(QStringLiteral("DELETE FROM MoneyDayTotal"));
-    c.execEngine(QStringLiteral("DELETE FROM MoneyMonthTotal"));
-    c.execEngine(QStringLiteral("INSERT INTO MoneyDayTotal (TotalAccount, TotalTime, TotalSum) "
-                                "SELECT MoneyAccount, MoneyCreateTime, %1 FROM MoneyTable "
-                                "WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL "
-                                "GROUP BY MoneyAccount, MoneyCreateTime").arg(total(c, "MoneySum")));
-    c.execEngine(QStringLiteral("INSERT INTO MoneyMonthTotal (TotalAccount, TotalMonth, TotalSum) "
-                                "SELECT TotalAccount, %1, %2 FROM MoneyDayTotal "
-                                "GROUP BY TotalAccount, %1").arg(monthOfTime(c, QStringLiteral("TotalTime")), total(c, "TotalSum")));
-    if (server) {
-        c.execEngine(QLatin1String(kServerTotalFunction));
-        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyInsert AFTER INSERT ON MoneyTable FOR EACH ROW "
-                                    "EXECUTE FUNCTION money_total_apply()"));
-        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyDelete AFTER DELETE ON MoneyTable FOR EACH ROW "
-                                    "EXECUTE FUNCTION money_total_apply()"));
-        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyUpdate AFTER UPDATE OF MoneyAccount, MoneyCreateTime, MoneySum "
-                                    "ON MoneyTable FOR EACH ROW EXECUTE FUNCTION money_total_apply()"));
-        c.execEngine(QStringLiteral("CREATE OR REPLACE FUNCTION money_group_apply() RETURNS trigger LANGUAGE plpgsql AS $$ "
-                                    "DECLARE row_id tid; row_count bigint; BEGIN "
-                                    "IF TG_OP <> 'INSERT' THEN %1 END IF; IF TG_OP <> 'DELETE' THEN %2 END IF; RETURN NULL; END $$")
-                         .arg(applyGroups(true, "OLD", "-"), applyGroups(true, "NEW", "+")));
-        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupInsert AFTER INSERT ON MoneyTable FOR EACH ROW "
-                                    "EXECUTE FUNCTION money_group_apply()"));
-        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupDelete AFTER DELETE ON MoneyTable FOR EACH ROW "
-                                    "EXECUTE FUNCTION money_group_apply()"));
-        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupUpdate AFTER UPDATE OF %1 ON MoneyTable FOR EACH ROW "
-                                    "EXECUTE FUNCTION money_group_apply()").arg(QLatin1String(kGroupedColumns)));
-        return;
-    }
-    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyInsert AFTER INSERT ON MoneyTable BEGIN ")
-                 + applyRow("NEW", "+") + QStringLiteral("END"));
-    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyDelete AFTER DELETE ON MoneyTable BEGIN ")
-                 + applyRow("OLD", "-") + QStringLiteral("END"));
-    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyUpdate AFTER UPDATE OF MoneyAccount, MoneyCreateTime, MoneySum "
-                                "ON MoneyTable BEGIN ")
-                 + applyRow("OLD", "-") + applyRow("NEW", "+") + QStringLiteral("END"));
-    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupInsert AFTER INSERT ON MoneyTable BEGIN %1END")
-                     .arg(applyGroups(false, "NEW", "+")));
-    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupDelete AFTER DELETE ON MoneyTable BEGIN %1END")
-                     .arg(applyGroups(false, "OLD", "-")));
-    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupUpdate AFTER UPDATE OF %1 ON MoneyTable BEGIN %2%3END")
-                     .arg(QLatin1String(kGroupedColumns), applyGroups(false, "OLD", "-"), applyGroups(false, "NEW", "+")));
-}
-
-namespace {
 
 // The grouped totals checked as cheaply as the running totals: the
 // accounts' days (grain 3) against the records' counts and sums, and the
@@ -488,6 +432,65 @@ bool moneyGroupsDrifted(Connection& c)
 }
 
 }  // namespace
+
+void rebuildMoneyTotals(Connection& c)
+{
+    const bool server = onServer(c);
+    const char* timeType = server ? "timestamp" : "TEXT";
+    const char* sumType = server ? "double precision" : "DOUBLE";
+    c.execEngine(QStringLiteral("CREATE TABLE IF NOT EXISTS MoneyDayTotal (TotalAccount INTEGER NOT NULL, "
+                                "TotalTime %1 NOT NULL, TotalSum %2 NOT NULL, PRIMARY KEY (TotalAccount, TotalTime))")
+                     .arg(QLatin1String(timeType), QLatin1String(sumType)));
+    c.execEngine(QStringLiteral("CREATE TABLE IF NOT EXISTS MoneyMonthTotal (TotalAccount INTEGER NOT NULL, "
+                                "TotalMonth TEXT NOT NULL, TotalSum %1 NOT NULL, PRIMARY KEY (TotalAccount, TotalMonth))")
+                     .arg(QLatin1String(sumType)));
+    c.execEngine(QStringLiteral("CREATE TABLE IF NOT EXISTS MoneyTotalCheck (CheckedDay TEXT NOT NULL)"));
+    for (const char* t : kTotalsTriggers)
+        c.execEngine(QStringLiteral("DROP TRIGGER IF EXISTS %1%2").arg(QLatin1String(t), server ? QStringLiteral(" ON MoneyTable") : QString()));
+    rebuildMoneyGroups(c);
+    c.execEngine(QStringLiteral("DELETE FROM MoneyDayTotal"));
+    c.execEngine(QStringLiteral("DELETE FROM MoneyMonthTotal"));
+    c.execEngine(QStringLiteral("INSERT INTO MoneyDayTotal (TotalAccount, TotalTime, TotalSum) "
+                                "SELECT MoneyAccount, MoneyCreateTime, %1 FROM MoneyTable "
+                                "WHERE MoneyAccount IS NOT NULL AND MoneyCreateTime IS NOT NULL "
+                                "GROUP BY MoneyAccount, MoneyCreateTime").arg(total(c, "MoneySum")));
+    c.execEngine(QStringLiteral("INSERT INTO MoneyMonthTotal (TotalAccount, TotalMonth, TotalSum) "
+                                "SELECT TotalAccount, %1, %2 FROM MoneyDayTotal "
+                                "GROUP BY TotalAccount, %1").arg(monthOfTime(c, QStringLiteral("TotalTime")), total(c, "TotalSum")));
+    if (server) {
+        c.execEngine(QLatin1String(kServerTotalFunction));
+        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyInsert AFTER INSERT ON MoneyTable FOR EACH ROW "
+                                    "EXECUTE FUNCTION money_total_apply()"));
+        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyDelete AFTER DELETE ON MoneyTable FOR EACH ROW "
+                                    "EXECUTE FUNCTION money_total_apply()"));
+        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyUpdate AFTER UPDATE OF MoneyAccount, MoneyCreateTime, MoneySum "
+                                    "ON MoneyTable FOR EACH ROW EXECUTE FUNCTION money_total_apply()"));
+        c.execEngine(QStringLiteral("CREATE OR REPLACE FUNCTION money_group_apply() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                                    "DECLARE row_id tid; row_count bigint; BEGIN "
+                                    "IF TG_OP <> 'INSERT' THEN %1 END IF; IF TG_OP <> 'DELETE' THEN %2 END IF; RETURN NULL; END $$")
+                         .arg(applyGroups(true, "OLD", "-"), applyGroups(true, "NEW", "+")));
+        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupInsert AFTER INSERT ON MoneyTable FOR EACH ROW "
+                                    "EXECUTE FUNCTION money_group_apply()"));
+        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupDelete AFTER DELETE ON MoneyTable FOR EACH ROW "
+                                    "EXECUTE FUNCTION money_group_apply()"));
+        c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupUpdate AFTER UPDATE OF %1 ON MoneyTable FOR EACH ROW "
+                                    "EXECUTE FUNCTION money_group_apply()").arg(groupedColumns()));
+        return;
+    }
+    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyInsert AFTER INSERT ON MoneyTable BEGIN ")
+                 + applyRow("NEW", "+") + QStringLiteral("END"));
+    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyDelete AFTER DELETE ON MoneyTable BEGIN ")
+                 + applyRow("OLD", "-") + QStringLiteral("END"));
+    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyUpdate AFTER UPDATE OF MoneyAccount, MoneyCreateTime, MoneySum "
+                                "ON MoneyTable BEGIN ")
+                 + applyRow("OLD", "-") + applyRow("NEW", "+") + QStringLiteral("END"));
+    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupInsert AFTER INSERT ON MoneyTable BEGIN %1END")
+                     .arg(applyGroups(false, "NEW", "+")));
+    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupDelete AFTER DELETE ON MoneyTable BEGIN %1END")
+                     .arg(applyGroups(false, "OLD", "-")));
+    c.execEngine(QStringLiteral("CREATE TRIGGER trMoneyGroupUpdate AFTER UPDATE OF %1 ON MoneyTable BEGIN %2%3END")
+                     .arg(groupedColumns(), applyGroups(false, "OLD", "-"), applyGroups(false, "NEW", "+")));
+}
 
 bool moneyTotalsDrifted(Connection& c)
 {
