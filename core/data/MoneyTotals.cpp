@@ -550,15 +550,15 @@ void ensureMoneyTotals(Connection& c)
 
 bool moneyTotalsUsable(Connection& c) { return totalsUsable(c); }
 
-QString groupedSpan(bool span, const QDate& from, const QDate& to)
+QString groupedSpan(const QDate& from, const QDate& to)
 {
-    if (!span)
+    if (!from.isValid())
         return QStringLiteral(" And (GroupGrain = 2)");
     // Month M is whole when from <= its first day and the next month's first
     // day <= to (records of M all fall before that).
     const QDate firstWhole = from.day() == 1 ? from : QDate(from.year(), from.month(), 1).addMonths(1);
     const QDate afterWhole(to.year(), to.month(), 1);
-    if (!from.isValid() || !to.isValid() || firstWhole >= afterWhole)
+    if (!to.isValid() || firstWhole >= afterWhole)
         return QStringLiteral(" And (GroupGrain = 1) And (MoneyCreateTime Between %1 And %2)").arg(jetDate(from), jetDate(to));
     return QStringLiteral(" And (((GroupGrain = 2) And (MoneyCreateTime >= %1) And (MoneyCreateTime < %2))"
                           " Or ((GroupGrain = 1) And (MoneyCreateTime >= %3) And (MoneyCreateTime < %1))"

@@ -45,9 +45,9 @@ bool moneyTotalsUsable(Connection& c);
 
 // The condition on MoneyGroup that takes the records of
 // "MoneyCreateTime Between #from# And #to#": the whole months in between from
-// grain 2, the days at either end from grain 1. Without a span (`span`
-// false), every record: grain 2.
-QString groupedSpan(bool span, const QDate& from, const QDate& to);
+// grain 2, the days at either end from grain 1. Without a span (`from` not
+// valid), every record: grain 2.
+QString groupedSpan(const QDate& from, const QDate& to);
 
 // Sum of MoneySum of the accounts' records, rounded to fen as Jet's
 // Round(Sum(MoneySum),2) does:

@@ -41,13 +41,13 @@ SaveResult buildMoneySearch(const MoneySearchInput& in, MoneySearch* out)
     if (in.span) {
         b.dateSpan(QStringLiteral("MoneyCreateTime"), in.from, in.to);
         s.OpeningDate = in.from.toString(Qt::ISODate);
-        s.Span = true;
         s.From = in.from;
         s.To = in.to;
     }
     // What the grouped totals answer as well: all but the amounts, the
     // sign, the remark and the number.
-    s.Grouped = !in.amounts && in.document == 0 && in.remark.isEmpty() && in.serial.isEmpty();
+    s.Grouped = !in.amounts && in.document == 0 && in.remark.isEmpty() && in.serial.isEmpty()
+                && (!in.span || (in.from.isValid() && in.to.isValid()));
     ConditionBuilder g;
     if (in.amounts) {
         b.above(QStringLiteral("ABS(MoneySum)"), in.lower);
@@ -98,7 +98,6 @@ MoneySearch monthOfAccount(const QString& accountName, const QDate& day)
                        + s.AccountCondition;
     s.OpeningDate = first.toString(Qt::ISODate);
     s.Grouped = true;
-    s.Span = true;
     s.From = first;
     s.To = first.addMonths(1).addDays(-1);
     return s;
@@ -108,7 +107,7 @@ MoneySource moneySource(Connection& c, const MoneySearch& search)
 {
     if (search.Grouped && moneyTotalsUsable(c))
         return {QStringLiteral("MoneyGroup"),
-                search.AccountCondition + search.GroupCondition + groupedSpan(search.Span, search.From, search.To)};
+                search.AccountCondition + search.GroupCondition + groupedSpan(search.From, search.To)};
     return {QStringLiteral("MoneyTable"), search.MoneyCondition};
 }
 
@@ -230,7 +229,7 @@ QString summaryDaysSql(const MoneySearch& search, const QString& bookFilter, boo
                + bookFilter + search.MoneyCondition + QStringLiteral(" Group By MoneyCreateTime Order By MoneyCreateTime");
     // A row an account and day (a row a group and day with conditions on
     // the other columns) instead of a row a record.
-    const QString span = search.Span ? QStringLiteral(" And (MoneyCreateTime Between %1 And %2)").arg(jetDate(search.From), jetDate(search.To))
+    const QString span = search.From.isValid() ? QStringLiteral(" And (MoneyCreateTime Between %1 And %2)").arg(jetDate(search.From), jetDate(search.To))
                                      : QString();
     return QStringLiteral("Select MoneyCreateTime,Sum(MoneyGetNum) As DayGetNum,Sum(MoneyGetSum) As DayGetSum,"
                           "Sum(MoneyPayNum) As DayPayNum,Sum(MoneyPaySum) As DayPaySum "

@@ -39,8 +39,7 @@ struct MoneySearch {
     // voucher, customer, salesman, transfers), and the span.
     bool Grouped = false;
     QString GroupCondition;
-    bool Span = false;
-    QDate From, To;
+    QDate From, To;  // of the span; not valid without one
 };
 
 // Where the totals of a search are read: the grouped totals when the search
