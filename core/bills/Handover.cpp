@@ -40,6 +40,19 @@ QString ShiftFigures::detail() const
     return lines.join(QLatin1Char('\n'));
 }
 
+void ShiftFigures::setDetail(const QString& text)
+{
+    consumption.clear();
+    takings.clear();
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
+        if (space < 3)
+            continue;
+        const auto part = qMakePair(line.mid(3, space - 3), line.mid(space + 1).toDouble());
+        (line.startsWith(QStringLiteral("消费：")) ? consumption : takings) << part;
+    }
+}
+
 QDateTime shiftBegin(Query& q, const QString& station, const QDateTime& login)
 {
     QueryLease lease(q);
@@ -237,6 +250,30 @@ QStringList handoverLines(const ShiftFigures& f, double counted, double differen
         l << QStringLiteral("清点现金：（未清点）");
     }
     return l;
+}
+
+QStringList keptHandoverLines(Query& q)
+{
+    ShiftFigures f;
+    f.user = q.str(QStringLiteral("HandoverUser"));
+    f.station = q.str(QStringLiteral("HandoverStation"));
+    f.begin = q.dateTime(QStringLiteral("HandoverBegin"));
+    f.end = q.dateTime(QStringLiteral("HandoverEnd"));
+    f.bills = int(q.integer(QStringLiteral("HandoverBills")));
+    f.firstBill = q.str(QStringLiteral("HandoverFirstBill"));
+    f.lastBill = q.str(QStringLiteral("HandoverLastBill"));
+    f.roomCost = q.num(QStringLiteral("HandoverRoomCost"));
+    f.otherCost = q.num(QStringLiteral("HandoverOtherCost"));
+    f.total = q.num(QStringLiteral("HandoverTotal"));
+    f.voucherIncome = q.num(QStringLiteral("HandoverIncome"));
+    f.voucherExpense = q.num(QStringLiteral("HandoverExpense"));
+    f.cancelled = int(q.integer(QStringLiteral("HandoverCancelled")));
+    f.corrected = int(q.integer(QStringLiteral("HandoverCorrected")));
+    f.vouchersChanged = int(q.integer(QStringLiteral("HandoverChanged")));
+    f.cash = q.num(QStringLiteral("HandoverCash"));
+    f.setDetail(q.str(QStringLiteral("HandoverDetail")));
+    return handoverLines(f, q.num(QStringLiteral("HandoverCounted")), q.num(QStringLiteral("HandoverDifference")),
+                         !q.isNull(QStringLiteral("HandoverCounted")));
 }
 
 }  // namespace velbrisk

@@ -40,6 +40,8 @@ struct ShiftFigures {
 
     // Consumption and takings, one a line ("消费：饮料 12.00", "收款：现金 80.00").
     QString detail() const;
+    // Consumption and takings from what detail() wrote.
+    void setDetail(const QString& text);
 };
 
 // Where this workstation's shift begins: the end of its last handover, else
@@ -67,5 +69,8 @@ SaveResult saveHandover(Query& q, const ShiftFigures& f, const QString& countedT
 // The handover slip: title, span, figures, counted cash and difference, one
 // a line.
 QStringList handoverLines(const ShiftFigures& f, double counted, double difference, bool countedGiven);
+// The slip of the kept shift at `q`'s current row (a query on Handover), as
+// it was printed at the handover.
+QStringList keptHandoverLines(Query& q);
 
 }  // namespace velbrisk

@@ -83,34 +83,7 @@ void TFormHandoverList::PrintClick()
         m_ctx.prompt().inform(QStringLiteral("请先选中要打印的交班记录"));
         return;
     }
-    Query& q = *m_query;
-    ShiftFigures f;
-    f.user = q.str(QStringLiteral("HandoverUser"));
-    f.station = q.str(QStringLiteral("HandoverStation"));
-    f.begin = q.dateTime(QStringLiteral("HandoverBegin"));
-    f.end = q.dateTime(QStringLiteral("HandoverEnd"));
-    f.bills = int(q.integer(QStringLiteral("HandoverBills")));
-    f.firstBill = q.str(QStringLiteral("HandoverFirstBill"));
-    f.lastBill = q.str(QStringLiteral("HandoverLastBill"));
-    f.roomCost = q.num(QStringLiteral("HandoverRoomCost"));
-    f.otherCost = q.num(QStringLiteral("HandoverOtherCost"));
-    f.total = q.num(QStringLiteral("HandoverTotal"));
-    f.voucherIncome = q.num(QStringLiteral("HandoverIncome"));
-    f.voucherExpense = q.num(QStringLiteral("HandoverExpense"));
-    f.cancelled = int(q.integer(QStringLiteral("HandoverCancelled")));
-    f.corrected = int(q.integer(QStringLiteral("HandoverCorrected")));
-    f.vouchersChanged = int(q.integer(QStringLiteral("HandoverChanged")));
-    f.cash = q.num(QStringLiteral("HandoverCash"));
-    // The kept detail: "消费：item sum" and "收款：method sum", one a line.
-    for (const QString& line : q.str(QStringLiteral("HandoverDetail")).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const qsizetype space = line.lastIndexOf(QLatin1Char(' '));
-        if (space < 3)
-            continue;
-        const auto part = qMakePair(line.mid(3, space - 3), line.mid(space + 1).toDouble());
-        (line.startsWith(QStringLiteral("消费：")) ? f.consumption : f.takings) << part;
-    }
-    const QStringList lines = handoverLines(f, q.num(QStringLiteral("HandoverCounted")), q.num(QStringLiteral("HandoverDifference")),
-                                            !q.isNull(QStringLiteral("HandoverCounted")));
+    const QStringList lines = keptHandoverLines(*m_query);
     showHandoverSlip(m_ctx, lines);
 }
 

@@ -275,6 +275,11 @@ TEST_P(Audit, AHandoverAddsUpTheShift)
     EXPECT_EQ(v.row(QStringLiteral("Select HandoverUser, HandoverBills, HandoverCash, HandoverCounted, HandoverDifference, "
                                    "HandoverLastMoney From Handover")),
               QStringLiteral("小王/2/77.5/70.5/-7/13"));
+    // The kept shift's slip, printed again, is the one printed at the handover.
+    q.setSql(QStringLiteral("Select * From Handover"));
+    q.open();
+    EXPECT_EQ(keptHandoverLines(q), handoverLines(s, 70.5, -7, true));
+    q.close();
     // The next shift starts where this one ended, and counts no voucher twice.
     clock.set(QDateTime(QDate(2026, 3, 15), QTime(22, 0)));
     EXPECT_EQ(shiftBegin(q, QStringLiteral("前台1"), login), QDateTime(QDate(2026, 3, 15), QTime(18, 30)));
