@@ -36,9 +36,10 @@ std::optional<QDateTime> fromStoredDate(const QString& text)
     if (text.size() == 19) {
         // "yyyy-MM-dd HH:mm:ss", read by hand: lists read one a row.
         if (text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':') {
-            const QDate d(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+            const int year = digitsAt(text, 0, 4);
+            const QDate d(year, digitsAt(text, 5, 2), digitsAt(text, 8, 2));
             const QTime t(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
-            if (d.isValid() && t.isValid() && digitsAt(text, 0, 4) >= 0) {
+            if (year >= 0 && d.isValid() && t.isValid()) {
                 const QDateTime dt(d, t);
                 if (dt.isValid())
                     return dt;
