@@ -618,7 +618,7 @@ void measure(const Store& store)
             }
             removeCheckouts(dm.ADOConnection1, billDay);
         };
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < 10; ++round) {
             triggers.takeAway();
             turn(checkoutWithout, voucherWithout);
             triggers.putBack();

@@ -23,11 +23,40 @@ void Statement::release()
     if (!m_impl)
         return;
     StatementCache* cache = m_cache.get();
-    if (cache && cache->live && cache->idle.size() < StatementCache::kMaxIdle && !cache->idle.contains(m_key)) {
+    if (cache && cache->live) {
         m_impl->reset();  // also lets go of any read it held
-        cache->idle.emplace(std::move(m_key), std::move(m_impl));
+        cache->keep(std::move(m_key), std::move(m_impl));
     }
     m_impl.reset();
+}
+
+std::unique_ptr<StatementImpl> StatementCache::take(const std::string& text)
+{
+    const auto it = m_index.find(text);
+    if (it == m_index.end())
+        return nullptr;
+    std::unique_ptr<StatementImpl> st = std::move(it->second->second);
+    m_recent.erase(it->second);
+    m_index.erase(it);
+    return st;
+}
+
+void StatementCache::keep(std::string text, std::unique_ptr<StatementImpl> st)
+{
+    if (m_index.contains(text))
+        return;  // the same text was in use twice at once: one is enough
+    if (m_index.size() >= kMaxIdle) {
+        m_index.erase(m_recent.back().first);
+        m_recent.pop_back();
+    }
+    m_recent.emplace_front(std::move(text), std::move(st));
+    m_index.emplace(m_recent.front().first, m_recent.begin());
+}
+
+void StatementCache::clear()
+{
+    m_index.clear();
+    m_recent.clear();
 }
 
 Statement& Statement::operator=(Statement&& other) noexcept
@@ -283,12 +312,9 @@ Statement Connection::prepareEngine(const QString& engineSql)
     Session& s = session();
     std::string key = engineSql.toStdString();
     Statement st;
-    if (auto it = m_statements->idle.find(key); it != m_statements->idle.end()) {
-        st.m_impl = std::move(it->second);
-        m_statements->idle.erase(it);
-    } else {
+    st.m_impl = m_statements->take(key);
+    if (!st.m_impl)
         st.m_impl = s.prepare(engineSql);
-    }
     st.m_cache = m_statements;
     st.m_key = std::move(key);
     return st;
@@ -304,7 +330,11 @@ Statement Connection::openList(const QString& engineSql)
 qint64 Connection::insertRow(const QString& table, const QString& key, const QStringList& columns,
                              const std::vector<QVariant>& values)
 {
-    return session().insert(table, key, columns, values);
+    Statement st = prepareEngine(session().insertSql(table, key, columns));
+    int b = 1;
+    for (const QVariant& v : values)
+        st.bind(b++, v);
+    return m_session->runInsert(*st.m_impl);
 }
 
 void Connection::insertRows(const QString& table, const QStringList& columns, const Session::RowSource& next)
@@ -320,7 +350,7 @@ QString Connection::resumeSql(const QString& engineSql, int offset) const
     return session().resumeSql(engineSql, offset);
 }
 
-void Connection::clearStatementCache() { m_statements->idle.clear(); }
+void Connection::clearStatementCache() { m_statements->clear(); }
 
 void Connection::noteOwnTable(const QString& table) { session().noteOwnTable(table); }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -32,11 +33,26 @@ class FileSession;
 class ServerSession;
 
 // Compiled statements of a connection that are not in use, by their text:
-// preparing costs more than running most of our statements.
-struct StatementCache {
-    bool live = true;  // false once the connection closed
-    std::unordered_map<std::string, std::unique_ptr<StatementImpl>> idle;
+// preparing costs more than running most of our statements (an insert into
+// a table with triggers compiles them too). When it is full, the statement
+// unused longest goes, so that statements written once (a key in the text)
+// do not crowd out the ones every write uses.
+class StatementCache {
+public:
     static constexpr size_t kMaxIdle = 200;
+    bool live = true;  // false once the connection closed
+
+    // The idle statement of this text, taken out of the cache; null if none.
+    std::unique_ptr<StatementImpl> take(const std::string& text);
+    // Keeps a statement for the next use of its text (one per text).
+    void keep(std::string text, std::unique_ptr<StatementImpl> st);
+    void clear();
+    size_t size() const { return m_index.size(); }
+
+private:
+    using Entry = std::pair<std::string, std::unique_ptr<StatementImpl>>;
+    std::list<Entry> m_recent;  // the last kept first
+    std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
 };
 
 // A compiled statement; let go when it goes out of scope, or kept for the

@@ -4,6 +4,8 @@
 // the encrypted data file (FileEngine) and a database server (ServerEngine).
 // Only the data layer sees this; rules and windows speak Jet SQL to a
 // Connection and never learn which engine is behind it.
+#include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
 #include <QVariant>
@@ -19,6 +21,19 @@ enum class EngineKind {
 };
 
 enum class FieldType { Integer, Number, Text, DateTime, YesNo, Unknown };
+
+// A value bound as null: none at all, or a date or a time that is no date
+// (never stored as a text of blanks and zeros).
+inline bool boundAsNull(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return true;
+    if (v.typeId() == QMetaType::QDate)
+        return !v.toDate().isValid();
+    if (v.typeId() == QMetaType::QDateTime)
+        return !v.toDateTime().isValid();
+    return false;
+}
 
 // One compiled statement of a session.
 class StatementImpl {
@@ -91,9 +106,12 @@ public:
     virtual void execScript(const QString& sql) = 0;
     // Whether a statement of the engine's dialect only reads.
     virtual bool readsOnly(StatementImpl& st) = 0;
-    // Inserts one row with its bound values and gives back its new key.
-    virtual qint64 insert(const QString& table, const QString& key, const QStringList& columns,
-                          const std::vector<QVariant>& values) = 0;
+    // The statement that inserts one row with these columns bound ("?"
+    // each), kept by the connection for the next row of the same columns
+    // (a table with triggers costs their compiling at every prepare).
+    virtual QString insertSql(const QString& table, const QString& key, const QStringList& columns) const = 0;
+    // Runs that statement, its values bound, and gives back the row's new key.
+    virtual qint64 runInsert(StatementImpl& st) = 0;
     // Writes many rows at once, each with every column given (keys too);
     // `next` fills the next row's values and returns false after the last.
     using RowSource = std::function<bool(std::vector<QVariant>& values)>;

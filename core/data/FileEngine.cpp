@@ -147,7 +147,7 @@ public:
     void bind(int index, const QVariant& value) override
     {
         int rc = SQLITE_OK;
-        if (!value.isValid() || value.isNull()) {
+        if (boundAsNull(value)) {
             rc = sqlite3_bind_null(m_stmt, index);
         } else {
             switch (value.typeId()) {
@@ -400,23 +400,19 @@ bool FileSession::readsOnly(StatementImpl& st)
     return sqlite3_stmt_readonly(static_cast<FileStatement&>(st).handle()) != 0;
 }
 
-qint64 FileSession::insert(const QString& table, const QString&, const QStringList& columns,
-                           const std::vector<QVariant>& values)
+QString FileSession::insertSql(const QString& table, const QString&, const QStringList& columns) const
 {
-    QString sql;
-    if (columns.isEmpty()) {
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
-    } else {
-        QStringList marks;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    }
-    FileStatement st(m_db, sql);
-    int b = 1;
-    for (const QVariant& v : values)
-        st.bind(b++, v);
+    if (columns.isEmpty())
+        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+qint64 FileSession::runInsert(StatementImpl& st)
+{
     st.step();
     return sqlite3_last_insert_rowid(m_db);
 }

@@ -539,7 +539,7 @@ void Query::insert()
 
 QVariant Query::toStored(int col, const QVariant& v) const
 {
-    if (!v.isValid() || v.isNull())
+    if (boundAsNull(v))
         return QVariant();
     switch (m_types[col]) {
     case FieldType::DateTime:

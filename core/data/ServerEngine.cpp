@@ -349,7 +349,7 @@ ResultPtr readerRun(ServerLink& l, const QByteArray& command)
 
 std::optional<QByteArray> toParam(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull())
+    if (boundAsNull(v))
         return std::nullopt;
     switch (v.typeId()) {
     case QMetaType::Bool:
@@ -736,23 +736,19 @@ bool ServerSession::readsOnly(StatementImpl& st)
     return !s || s->reads();
 }
 
-qint64 ServerSession::insert(const QString& table, const QString& key, const QStringList& columns,
-                             const std::vector<QVariant>& values)
+QString ServerSession::insertSql(const QString& table, const QString& key, const QStringList& columns) const
 {
-    QString sql;
-    if (columns.isEmpty()) {
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table, key);
-    } else {
-        QStringList marks;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral("?");
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-                  .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), key);
-    }
-    ServerStatement st(m_link, sql);
-    int b = 1;
-    for (const QVariant& v : values)
-        st.bind(b++, v);
+    if (columns.isEmpty())
+        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table, key);
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
+        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), key);
+}
+
+qint64 ServerSession::runInsert(StatementImpl& st)
+{
     if (!st.step())
         throw DbError(QStringLiteral("新增的记录没有得到编号"));
     return st.column(0).toLongLong();

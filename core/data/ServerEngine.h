@@ -41,8 +41,8 @@ public:
     std::unique_ptr<StatementImpl> openList(const QString& sql, bool inTransaction) override;
     void execScript(const QString& sql) override;
     bool readsOnly(StatementImpl& st) override;
-    qint64 insert(const QString& table, const QString& key, const QStringList& columns,
-                  const std::vector<QVariant>& values) override;
+    QString insertSql(const QString& table, const QString& key, const QStringList& columns) const override;
+    qint64 runInsert(StatementImpl& st) override;
     void insertRows(const QString& table, const QStringList& columns, const RowSource& next) override;
     void begin() override;
     void commit() override;

@@ -1,5 +1,7 @@
 // Opening the data file, its refusals, and all-or-nothing writes.
 #include "core/data/Database.h"
+#include "core/data/MoneyRecord.h"
+#include "core/data/MoneyTotals.h"
 #include "core/data/Query.h"
 #include "core/data/Schema.h"
 #include "tests/support/TestData.h"
@@ -171,6 +173,74 @@ TEST_P(Store, TheEnginesFailuresAreSaidInChinese)
                 << "the engine's own words stay in the log";
         }
     }
+}
+
+// A statement that stands for a compiled one: only its text matters here.
+class Compiled final : public StatementImpl {
+public:
+    bool step() override { return false; }
+    void reset() override {}
+    void bind(int, const QVariant&) override {}
+    int columnCount() override { return 0; }
+    QString columnName(int) override { return {}; }
+    FieldType columnType(int) override { return FieldType::Unknown; }
+    QVariant column(int) const override { return {}; }
+    int changes() const override { return 0; }
+};
+
+TEST(StatementCache, TheStatementsInUseOutliveAFloodOfOneOffs)
+{
+    StatementCache cache;
+    const std::string insert = "INSERT INTO MoneyTable (MoneySum) VALUES (?)";
+    cache.keep(insert, std::make_unique<Compiled>());
+    for (int i = 0; i < 1000; ++i) {
+        // A write with its key in the text, seen once.
+        cache.keep("UPDATE Cost SET CostBill = " + std::to_string(i), std::make_unique<Compiled>());
+        if (i % 50 == 0) {
+            std::unique_ptr<StatementImpl> kept = cache.take(insert);
+            ASSERT_NE(kept, nullptr) << "the insert was dropped after " << i << " other statements";
+            cache.keep(insert, std::move(kept));
+        }
+        ASSERT_LE(cache.size(), StatementCache::kMaxIdle);
+    }
+    EXPECT_NE(cache.take(insert), nullptr);
+    EXPECT_EQ(cache.take("UPDATE Cost SET CostBill = 0"), nullptr) << "the oldest one-off makes room";
+    EXPECT_NE(cache.take("UPDATE Cost SET CostBill = 999"), nullptr);
+    EXPECT_EQ(cache.take("UPDATE Cost SET CostBill = 999"), nullptr) << "taken means in use, not kept twice";
+}
+
+// Rows inserted through a kept statement get their own keys and fire the
+// table's triggers each time. A date left empty is written as none.
+TEST_P(Store, AKeptInsertWritesEveryRowWithItsTriggers)
+{
+    TestVenue v(engine());
+    auto insert = [&](double sum) {
+        Query q(v.db());
+        MoneyRecord r;
+        r.kind = QStringLiteral("财务收入");
+        r.account = 2;
+        r.createTime = QDate(2026, 12, 1);
+        r.sum = sum;
+        r.in = sum;
+        r.out = 0.0;
+        return insertMoneyRecord(q, r);
+    };
+    QList<int> keys;
+    for (int i = 0; i < 3; ++i)
+        keys << insert(10);
+    v.exec(QStringLiteral("Select Count(*) From Bill Where BillIndex = 1"));  // another statement between
+    for (int i = 0; i < 3; ++i)
+        keys << insert(1);
+    for (int i = 1; i < keys.size(); ++i)
+        EXPECT_GT(keys[i], keys[i - 1]);
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From MoneyTable Where MoneyIndex >= %1").arg(keys.first())), QStringLiteral("6"));
+    // No entry day given: none stored (not a text of blanks and zeros, which
+    // the server would refuse).
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Count(*) From MoneyTable Where MoneyIndex >= %1 And MoneyRecordTime Is Null").arg(keys.first())),
+              QStringLiteral("6"));
+    EXPECT_EQ(v.scalar(QStringLiteral("Select Sum(MoneySum) From MoneyGroup Where GroupGrain = 3 And MoneyAccount = 2")),
+              v.scalar(QStringLiteral("Select Sum(MoneySum) From MoneyTable Where MoneyAccount = 2")));
+    EXPECT_FALSE(moneyTotalsDrifted(v.db()));
 }
 
 class Transactions : public test::EngineTest {};
