@@ -777,7 +777,8 @@ void measure(const Store& store)
     }
     if (want("booking calendar")) {
         const QDate first(monthDay.year(), monthDay.month(), 1);
-        const QString sql = QStringLiteral("Select * From Book Where (BookIndex > 1) And (BookBeginTime < #%1#) And (BookEndTime >= #%2 0:00:01#)")
+        const QString sql = QStringLiteral("Select BookRoom, BookBeginTime, BookEndTime From Book "
+                                           "Where (BookIndex > 1) And (BookBeginTime < #%1#) And (BookEndTime >= #%2 0:00:01#)")
                                 .arg(first.addMonths(1).toString(QStringLiteral("yyyy-MM-dd")), first.toString(QStringLiteral("yyyy-MM-dd")));
         const double layer = medianMs(20, [&] {
             Query q(c);

@@ -127,48 +127,65 @@ SaveResult deleteBooking(TShareDataModule& dm, int bookIndex, int roomIndex, con
 
 namespace {
 
-// Moments compared by their date and time of day: no time zone work per row.
-bool before(const QDateTime& a, const QDate& d, const QTime& t)
-{
-    return a.date() < d || (a.date() == d && a.time() < t);
-}
+// A moment as its date and time of day, compared without time zone work.
+struct Moment {
+    QDate date;
+    QTime time;
+    bool operator<(const Moment& o) const { return date < o.date || (date == o.date && time < o.time); }
+};
 
-bool after(const QDateTime& a, const QDate& d, const QTime& t)
+Moment momentOf(const QDateTime& dt) { return {dt.date(), dt.time()}; }
+
+Moment secondBefore(const Moment& m)
 {
-    return a.date() > d || (a.date() == d && a.time() > t);
+    return m.time == QTime(0, 0) ? Moment{m.date.addDays(-1), QTime(23, 59, 59)} : Moment{m.date, m.time.addSecs(-1)};
 }
 
 // The booking touches the days from `first` to `last`: it begins by 23:59:59
 // of the last and ends at 0:00:01 of the first or later.
-bool touches(const QDateTime& begin, const QDateTime& end, const QDate& first, const QDate& last)
+bool touches(const Moment& begin, const Moment& end, const QDate& first, const QDate& last)
 {
-    const bool backwards = end.date() < begin.date() || (end.date() == begin.date() && end.time() < begin.time());
-    return !backwards && !after(begin, last, QTime(23, 59, 59)) && !before(end, first, QTime(0, 0, 1));
+    const bool backwards = end < begin;
+    return !backwards && !(Moment{last, QTime(23, 59, 59)} < begin) && !(end < Moment{first, QTime(0, 0, 1)});
 }
+
+Span hoursOf(const Moment& begin, const Moment& end, const QDate& day)
+{
+    if (!touches(begin, end, day, day))
+        return {};
+    return {begin.date < day ? 0 : begin.time.hour(), end.date > day ? 23 : end.time.hour()};
+}
+
+// The days from `first` to `last`, the first and last of a month.
+Span daysOf(const Moment& begin, const Moment& end, const QDate& first, const QDate& last)
+{
+    if (!touches(begin, end, first, last))
+        return {};
+    return {begin.date < first ? 1 : begin.date.day(), end.date > last ? last.day() : end.date.day()};
+}
+
+QDate firstOfMonth(const QDate& day) { return QDate(day.year(), day.month(), 1); }
+QDate lastOfMonth(const QDate& day) { return QDate(day.year(), day.month(), day.daysInMonth()); }
 
 }  // namespace
 
 Span bookedHours(const QDateTime& begin, const QDateTime& end, const QDate& day)
 {
-    if (!touches(begin, end, day, day))
-        return {};
-    return {begin.date() < day ? 0 : begin.time().hour(), end.date() > day ? 23 : end.time().hour()};
+    return hoursOf(momentOf(begin), momentOf(end), day);
 }
 
 Span bookedDays(const QDateTime& begin, const QDateTime& end, const QDate& day)
 {
-    const QDate first(day.year(), day.month(), 1), last(day.year(), day.month(), day.daysInMonth());
-    if (!touches(begin, end, first, last))
-        return {};
-    return {begin.date() < first ? 1 : begin.date().day(), end.date() > last ? last.day() : end.date().day()};
+    return daysOf(momentOf(begin), momentOf(end), firstOfMonth(day), lastOfMonth(day));
 }
 
 CalendarMarks calendarMarks(Query& q, const QDate& day)
 {
-    CalendarMarks marks;
-    const QDate first(day.year(), day.month(), 1);
-    // Every booking that touches the month; the day is inside it.
-    q.setSql(QStringLiteral("Select * From Book Where (BookIndex > 1) And (BookBeginTime < %1) And (BookEndTime >= %2)")
+    const QDate first = firstOfMonth(day), last = lastOfMonth(day);
+    // Every booking that touches the month (the day is inside it): its room
+    // and span are all the marks need.
+    q.setSql(QStringLiteral("Select BookRoom, BookBeginTime, BookEndTime From Book "
+                            "Where (BookIndex > 1) And (BookBeginTime < %1) And (BookEndTime >= %2)")
                  .arg(jetDate(first.addMonths(1)), jetDateTime(QDateTime(first, QTime(0, 0, 1)))));
     q.open();
     const int roomCol = q.fieldIndex(QStringLiteral("BookRoom"));
@@ -179,32 +196,55 @@ CalendarMarks calendarMarks(Query& q, const QDate& day)
     auto moment = [&](int col) {
         const QString t = q.valueAt(q.recNo(), col).toString();
         const QStringView v(t);
-        auto number = [&](qsizetype at, qsizetype n) { return v.size() >= at + n ? v.mid(at, n).toInt() : 0; };
-        return QDateTime(QDate(number(0, 4), number(5, 2), number(8, 2)), QTime(number(11, 2), number(14, 2), number(17, 2)), Qt::UTC);
+        // The digits at [at, at + n), 0 when any is not one.
+        auto number = [&](qsizetype at, qsizetype n) {
+            if (v.size() < at + n)
+                return 0;
+            int x = 0;
+            for (qsizetype i = at; i < at + n; ++i) {
+                const char16_t c = v[i].unicode();
+                if (c < u'0' || c > u'9')
+                    return 0;
+                x = x * 10 + (c - u'0');
+            }
+            return x;
+        };
+        return Moment{QDate(number(0, 4), number(5, 2), number(8, 2)), QTime(number(11, 2), number(14, 2), number(17, 2))};
     };
-    // The hours and days of the day's month a span covers, into the room's sets.
-    auto mark = [&](QSet<int>& hours, QSet<int>& days, const QDateTime& b, const QDateTime& e) {
-        const Span h = bookedHours(b, e, day);
-        for (int i = h.first; i <= h.last; ++i)
-            hours.insert(i);
-        const Span d = bookedDays(b, e, day);
-        for (int i = d.first; i <= d.last; ++i)
-            days.insert(i);
+    auto bits = [](const Span& s) {
+        quint32 b = 0;
+        for (int i = s.first; i <= s.last; ++i)
+            b |= 1u << i;
+        return b;
     };
-    QHash<QString, QList<std::pair<QDateTime, QDateTime>>> spans;
+    // A room's marks and the spans of its bookings so far.
+    struct Room {
+        RoomMarks marks;
+        QList<std::pair<Moment, Moment>> spans;
+    };
+    std::unordered_map<QString, Room, RoomNameHash> rooms;
+    rooms.reserve(64);
     for (; !q.eof(); q.next()) {
-        const QString room = q.valueAt(q.recNo(), roomCol).toString();
-        const QDateTime b = moment(beginCol), e = moment(endCol);
-        mark(marks.hours[room], marks.days[room], b, e);
+        Room& r = rooms[q.valueAt(q.recNo(), roomCol).toString()];
+        const Moment b = moment(beginCol), e = moment(endCol);
+        r.marks.hours |= bits(hoursOf(b, e, day));
+        r.marks.days |= bits(daysOf(b, e, first, last));
         // Where this booking meets an earlier one of the room: their common
         // span, to its last second shared (an overlap ending on the hour marks
         // no hour past it).
-        for (const auto& [ob, oe] : spans.value(room))
-            if (b < oe && ob < e)
-                mark(marks.overlapHours[room], marks.overlapDays[room], std::max(b, ob), std::min(e, oe).addSecs(-1));
-        spans[room].append({b, e});
+        for (const auto& [ob, oe] : std::as_const(r.spans))
+            if (b < oe && ob < e) {
+                const Moment from = std::max(b, ob), to = secondBefore(std::min(e, oe));
+                r.marks.overlapHours |= bits(hoursOf(from, to, day));
+                r.marks.overlapDays |= bits(daysOf(from, to, first, last));
+            }
+        r.spans.append({b, e});
     }
     q.close();
+    CalendarMarks marks;
+    marks.reserve(rooms.size());
+    for (const auto& [room, r] : rooms)
+        marks.emplace(room, r.marks);
     return marks;
 }
 

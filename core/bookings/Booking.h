@@ -3,9 +3,9 @@
 #include "core/data/SaveResult.h"
 
 #include <QDateTime>
-#include <QHash>
-#include <QSet>
 #include <QString>
+#include <string_view>
+#include <unordered_map>
 
 namespace velbrisk {
 
@@ -62,13 +62,23 @@ Span bookedHours(const QDateTime& begin, const QDateTime& end, const QDate& day)
 // Days of the month of `day` (1 to the month's own last day).
 Span bookedDays(const QDateTime& begin, const QDateTime& end, const QDate& day);
 
-// Every booking's marks on the day and in its month, by room name.
-struct CalendarMarks {
-    QHash<QString, QSet<int>> hours;  // 0..23
-    QHash<QString, QSet<int>> days;   // 1..31
-    // The hours and days where two bookings of a room overlap.
-    QHash<QString, QSet<int>> overlapHours, overlapDays;
+// A room's marks on the day and in its month, one bit each: hours 0 to 23,
+// days 1 to 31.
+struct RoomMarks {
+    quint32 hours = 0, days = 0;
+    // The hours and days where two bookings of the room overlap.
+    quint32 overlapHours = 0, overlapDays = 0;
 };
+inline bool marked(quint32 bits, int i) { return i >= 0 && i < 32 && ((bits >> i) & 1u); }
+// Room names hashed as their UTF-16 text (hundreds of rooms a month).
+struct RoomNameHash {
+    size_t operator()(const QString& s) const noexcept
+    {
+        return std::hash<std::u16string_view>()(std::u16string_view(reinterpret_cast<const char16_t*>(s.utf16()), size_t(s.size())));
+    }
+};
+// Every booked room's marks, by room name.
+using CalendarMarks = std::unordered_map<QString, RoomMarks, RoomNameHash>;
 CalendarMarks calendarMarks(Query& q, const QDate& day);
 
 // What the booked span of `room` would cost at its prices now: "120.00 元",

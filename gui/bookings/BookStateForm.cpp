@@ -117,24 +117,25 @@ void TFormBookState::Mark()
     }
     // Overlapping bookings show in their own colour when the venue asks about them.
     const bool overlaps = m_ctx.options().warnOverlaps();
-    auto fill = [&](QTableWidget* g, const QHash<QString, QSet<int>>& byRoom, const QHash<QString, QSet<int>>& overlapping, int offset,
-                    int usable) {
+    auto fill = [&](QTableWidget* g, quint32 RoomMarks::*booked, quint32 RoomMarks::*overlapping, int offset, int usable) {
         for (int r = 0; r < g->rowCount(); ++r) {
-            const QSet<int> cells = byRoom.value(g->item(r, 0)->text());
-            const QSet<int> twice = overlaps ? overlapping.value(g->item(r, 0)->text()) : QSet<int>();
+            const auto found = marks.find(g->item(r, 0)->text());
+            const RoomMarks room = found == marks.end() ? RoomMarks() : found->second;
+            const quint32 cells = room.*booked;
+            const quint32 twice = overlaps ? room.*overlapping : 0;
             for (int c = 1; c < g->columnCount(); ++c) {
-                auto* item = new QTableWidgetItem(cells.contains(c - offset) ? kStar : QString());
+                auto* item = new QTableWidgetItem(marked(cells, c - offset) ? kStar : QString());
                 item->setTextAlignment(Qt::AlignCenter);
                 // Days past the month's own end are no days: grey, never marked.
-                item->setBackground(c > usable ? QColor(Qt::lightGray) : twice.contains(c - offset) ? kOverlapColour : QColor(Qt::white));
-                if (twice.contains(c - offset))
+                item->setBackground(c > usable ? QColor(Qt::lightGray) : marked(twice, c - offset) ? kOverlapColour : QColor(Qt::white));
+                if (marked(twice, c - offset))
                     item->setToolTip(QStringLiteral("预订重叠"));
                 g->setItem(r, c, item);
             }
         }
     };
-    fill(m_day, marks.hours, marks.overlapHours, 1, 24);
-    fill(m_month, marks.days, marks.overlapDays, 0, day.daysInMonth());
+    fill(m_day, &RoomMarks::hours, &RoomMarks::overlapHours, 1, 24);
+    fill(m_month, &RoomMarks::days, &RoomMarks::overlapDays, 0, day.daysInMonth());
 }
 
 }  // namespace velbrisk
