@@ -1,4 +1,4 @@
-// Opening the data file, its refusals, and all-or-nothing writes.
+// Opening the data file, its refusals, all-or-nothing writes, and the statements a connection keeps.
 #include "core/data/Database.h"
 #include "core/data/MoneyRecord.h"
 #include "core/data/MoneyTotals.h"
