@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -138,6 +139,19 @@ public:
     virtual void endIdleReads() {}
     // Tables of the session's own (temporary tables shadowing shared ones).
     virtual void noteOwnTable(const QString& table) { (void)table; }
+
+protected:
+    // "INSERT INTO table (columns) VALUES (?, ...)", DEFAULT VALUES without columns.
+    static QString plainInsertSql(const QString& table, const QStringList& columns)
+    {
+        if (columns.isEmpty())
+            return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            marks << QStringLiteral("?");
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    }
 };
 
 }  // namespace velbrisk

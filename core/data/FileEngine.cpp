@@ -215,15 +215,6 @@ public:
     int changes() const override { return m_changes; }
 
 private:
-    struct LastText {
-        std::string bytes;
-        QString text;
-    };
-    mutable std::vector<LastText> m_lastText;  // per column
-
-public:
-
-private:
     int bindText(int index, const QString& text)
     {
         const QByteArray t = text.toUtf8();
@@ -232,6 +223,11 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
     int m_changes = 0;
+    struct LastText {
+        std::string bytes;
+        QString text;
+    };
+    mutable std::vector<LastText> m_lastText;  // per column
 };
 
 void applyKey(sqlite3* db, const QString& password)
@@ -402,13 +398,7 @@ bool FileSession::readsOnly(StatementImpl& st)
 
 QString FileSession::insertSql(const QString& table, const QString&, const QStringList& columns) const
 {
-    if (columns.isEmpty())
-        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    return plainInsertSql(table, columns);
 }
 
 qint64 FileSession::runInsert(StatementImpl& st)
@@ -419,11 +409,7 @@ qint64 FileSession::runInsert(StatementImpl& st)
 
 void FileSession::insertRows(const QString& table, const QStringList& columns, const RowSource& next)
 {
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    FileStatement st(m_db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    FileStatement st(m_db, plainInsertSql(table, columns));
     std::vector<QVariant> values;
     while (next(values)) {
         for (size_t i = 0; i < values.size(); ++i)

@@ -738,13 +738,7 @@ bool ServerSession::readsOnly(StatementImpl& st)
 
 QString ServerSession::insertSql(const QString& table, const QString& key, const QStringList& columns) const
 {
-    if (columns.isEmpty())
-        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES RETURNING %2").arg(table, key);
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4")
-        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")), key);
+    return plainInsertSql(table, columns) + QStringLiteral(" RETURNING ") + key;
 }
 
 qint64 ServerSession::runInsert(StatementImpl& st)
