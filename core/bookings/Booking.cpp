@@ -2,6 +2,7 @@
 
 #include "core/rooms/PriceRules.h"
 
+#include "core/data/DateText.h"
 #include "core/data/JetSql.h"
 #include "core/data/PublicFunction.h"
 #include "core/data/Query.h"
@@ -195,21 +196,11 @@ CalendarMarks calendarMarks(Query& q, const QDate& day)
     // dates and hours only, so no time zone work is done per booking.
     auto moment = [&](int col) {
         const QString t = q.valueAt(q.recNo(), col).toString();
-        const QStringView v(t);
-        // The digits at [at, at + n), 0 when any is not one.
-        auto number = [&](qsizetype at, qsizetype n) {
-            if (v.size() < at + n)
-                return 0;
-            int x = 0;
-            for (qsizetype i = at; i < at + n; ++i) {
-                const char16_t c = v[i].unicode();
-                if (c < u'0' || c > u'9')
-                    return 0;
-                x = x * 10 + (c - u'0');
-            }
-            return x;
-        };
-        return Moment{QDate(number(0, 4), number(5, 2), number(8, 2)), QTime(number(11, 2), number(14, 2), number(17, 2))};
+        Moment m;
+        if (!readStoredDate(t, &m.date, &m.time))
+            if (const std::optional<QDateTime> dt = fromStoredDate(t))
+                m = momentOf(*dt);
+        return m;
     };
     auto bits = [](const Span& s) {
         quint32 b = 0;

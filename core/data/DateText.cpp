@@ -31,19 +31,27 @@ int digitsAt(const QString& text, int from, int n)
 
 }  // namespace
 
+bool readStoredDate(const QString& text, QDate* date, QTime* time)
+{
+    // "yyyy-MM-dd HH:mm:ss": lists read one a row.
+    if (text.size() != 19 || text.at(4) != u'-' || text.at(7) != u'-' || text.at(10) != u' ' || text.at(13) != u':'
+        || text.at(16) != u':')
+        return false;
+    const int year = digitsAt(text, 0, 4);
+    *date = QDate(year, digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+    *time = QTime(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    return year >= 0 && date->isValid() && time->isValid();
+}
+
 std::optional<QDateTime> fromStoredDate(const QString& text)
 {
     if (text.size() == 19) {
-        // "yyyy-MM-dd HH:mm:ss", read by hand: lists read one a row.
-        if (text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u' ' && text.at(13) == u':' && text.at(16) == u':') {
-            const int year = digitsAt(text, 0, 4);
-            const QDate d(year, digitsAt(text, 5, 2), digitsAt(text, 8, 2));
-            const QTime t(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
-            if (year >= 0 && d.isValid() && t.isValid()) {
-                const QDateTime dt(d, t);
-                if (dt.isValid())
-                    return dt;
-            }
+        QDate d;
+        QTime t;
+        if (readStoredDate(text, &d, &t)) {
+            const QDateTime dt(d, t);
+            if (dt.isValid())
+                return dt;
         }
         const QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (dt.isValid())

@@ -13,6 +13,10 @@ QString toStoredDate(const QDate& d);
 
 // Reads a stored date back; nullopt when the text is not in a known form.
 std::optional<QDateTime> fromStoredDate(const QString& text);
+// The date and time of day of a text in the stored form, read by hand
+// without making a QDateTime (no time zone work); false when the text is
+// not in that form or names no valid date and time.
+bool readStoredDate(const QString& text, QDate* date, QTime* time);
 
 // Parses what a person or a Jet date literal may hold: "2026-1-5", "2026/01/05",
 // "2026-1-5 0:00:01", "1/5/2026" (month first, as Jet reads it), with an
