@@ -75,6 +75,7 @@ public:
     QString columnName(int i) { return m_impl->columnName(i); }
     FieldType columnType(int i) { return m_impl->columnType(i); }
     QVariant column(int i) const { return m_impl->column(i); }  // raw value
+    void readRow(RowStore& out) const { m_impl->readRow(out); }  // the raw values, into the store
     int changes() const { return m_impl->changes(); }
     bool boundToTransaction() const { return m_impl && m_impl->boundToTransaction(); }
 

@@ -4,6 +4,8 @@
 // the encrypted data file (FileEngine) and a database server (ServerEngine).
 // Only the data layer sees this; rules and windows speak Jet SQL to a
 // Connection and never learn which engine is behind it.
+#include "core/data/RowStore.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -51,6 +53,13 @@ public:
     virtual FieldType columnType(int i) = 0;
     // The raw value of the current row: qlonglong, double, QString or null.
     virtual QVariant column(int i) const = 0;
+    // Puts the current row's raw values at the end of the store, one cell
+    // per column of the store.
+    virtual void readRow(RowStore& out) const
+    {
+        for (int i = 0; i < out.columns(); ++i)
+            out.addValue(column(i));
+    }
     // Rows the last run inserted, changed or deleted.
     virtual int changes() const = 0;
     // A list read that lives inside the write transaction in progress and

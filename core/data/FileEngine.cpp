@@ -212,6 +212,27 @@ public:
             return QVariant();
         }
     }
+    void readRow(RowStore& out) const override
+    {
+        for (int i = 0; i < out.columns(); ++i)
+            switch (sqlite3_column_type(m_stmt, i)) {
+            case SQLITE_INTEGER:
+                out.addInteger(sqlite3_column_int64(m_stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                out.addReal(sqlite3_column_double(m_stmt, i));
+                break;
+            case SQLITE_TEXT:
+                out.addText(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i)), sqlite3_column_bytes(m_stmt, i));
+                break;
+            case SQLITE_BLOB:
+                out.addBlob(static_cast<const char*>(sqlite3_column_blob(m_stmt, i)), sqlite3_column_bytes(m_stmt, i));
+                break;
+            default:
+                out.addNull();
+                break;
+            }
+    }
     int changes() const override { return m_changes; }
 
 private:

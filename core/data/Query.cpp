@@ -59,7 +59,7 @@ void Query::close()
     m_engineNames.clear();
     m_types.clear();
     m_index.clear();
-    m_rows.clear();
+    m_rows.setColumns(0);
     m_appended.clear();
     m_cur = 0;
     m_count.reset();
@@ -119,6 +119,7 @@ void Query::open()
         if (!m_index.contains(m_names.back().toLower()))
             m_index.insert(m_names.back().toLower(), i);
     }
+    m_rows.setColumns(n);
     m_stmt = std::move(st);
     m_state = State::Browse;
 
@@ -162,6 +163,7 @@ bool Query::openWholeTableLazily()
     add(t->key, FieldType::Integer);
     for (const ColumnDef& c : t->columns)
         add(c.name, fieldTypeOf(c.type));
+    m_rows.setColumns(int(m_names.size()));
     m_table = QString::fromLatin1(t->name);
     m_keyCol = 0;
     m_state = State::Browse;
@@ -196,45 +198,42 @@ bool Query::fetchOne()
     }
     if (!row) {
         m_stmt = Statement();
-        for (auto& r : m_appended)
-            m_rows.push_back(std::move(r));
+        for (const auto& r : m_appended)
+            m_rows.appendRow(r);
         m_appended.clear();
         if (m_onAppended) {
             m_onAppended = false;
-            m_cur = int(m_rows.size()) - 1;
+            m_cur = m_rows.rowCount() - 1;
         }
         return false;
     }
-    std::vector<QVariant> values;
-    values.reserve(m_names.size());
-    for (int i = 0; i < int(m_names.size()); ++i)
-        values.push_back(m_stmt.column(i));
+    m_stmt.readRow(m_rows);
     // A row this query inserted may turn up in the rest of the scan: keep it
     // there, once.
     if (m_keyCol >= 0 && !m_appended.empty()) {
-        const qlonglong key = values[m_keyCol].toLongLong();
+        const qlonglong key = m_rows.value(m_rows.rowCount() - 1, m_keyCol).toLongLong();
         for (auto it = m_appended.begin(); it != m_appended.end(); ++it)
             if ((*it)[m_keyCol].toLongLong() == key) {
                 const bool wasCurrent = m_onAppended && it + 1 == m_appended.end();
                 m_appended.erase(it);
                 if (wasCurrent) {
                     m_onAppended = false;
-                    m_cur = int(m_rows.size());
+                    m_cur = m_rows.rowCount() - 1;
                 }
                 break;
             }
     }
-    m_rows.push_back(std::move(values));
     return true;
 }
 
 void Query::resumeAtRow()
 {
-    m_stmt = m_c.openList(m_c.resumeSql(m_engineSql, int(m_rows.size())));
+    m_stmt = m_c.openList(m_c.resumeSql(m_engineSql, m_rows.rowCount()));
 }
 
 void Query::fetchMore(int n)
 {
+    m_rows.reserveRows(n);
     for (int i = 0; i < n && fetchOne(); ++i) {
     }
     settle();
@@ -248,11 +247,12 @@ void Query::fetchAll()
 
 void Query::ensureRow(int row)
 {
-    if (int(m_rows.size()) > row)
+    if (m_rows.rowCount() > row)
         return;
     // A resumed read fetches a batch ahead before it lets go again.
-    const int target = m_c.rollbackJournal() ? std::max(row, int(m_rows.size()) + 255) : row;
-    while (int(m_rows.size()) <= target && fetchOne()) {
+    const int target = m_c.rollbackJournal() ? std::max(row, m_rows.rowCount() + 255) : row;
+    m_rows.reserveRows(target + 1 - m_rows.rowCount());
+    while (m_rows.rowCount() <= target && fetchOne()) {
     }
     settle();
 }
@@ -276,7 +276,7 @@ bool Query::eof()
     if (m_onAppended)
         return false;
     ensureRow(m_cur);
-    return m_cur >= int(m_rows.size());
+    return m_cur >= m_rows.rowCount();
 }
 
 void Query::first() { moveTo(0); }
@@ -286,11 +286,11 @@ void Query::next()
     if (m_onAppended) {
         // The newly inserted row is the last one.
         fetchAll();
-        m_cur = int(m_rows.size());
+        m_cur = m_rows.rowCount();
         return;
     }
     ensureRow(m_cur + 1);
-    if (m_cur < int(m_rows.size()))
+    if (m_cur < m_rows.rowCount())
         ++m_cur;
 }
 
@@ -305,7 +305,7 @@ void Query::last()
 {
     fetchAll();
     m_onAppended = false;
-    m_cur = std::max(0, int(m_rows.size()) - 1);
+    m_cur = std::max(0, m_rows.rowCount() - 1);
 }
 
 void Query::moveBy(int n)
@@ -318,14 +318,14 @@ void Query::moveTo(int row)
     requireBrowse("移动");
     m_onAppended = false;
     ensureRow(row);
-    m_cur = std::min(std::max(0, row), int(m_rows.size()));
+    m_cur = std::min(std::max(0, row), m_rows.rowCount());
 }
 
 int Query::recordCount()
 {
     requireBrowse("计数");
     if (!more())
-        return int(m_rows.size());
+        return m_rows.rowCount();
     if (!m_count) {
         Statement st = m_c.prepareEngine(QStringLiteral("SELECT COUNT(*) FROM (%1) AS counted").arg(m_engineSql));
         st.step();
@@ -340,8 +340,8 @@ double Query::sum(const QString& field)
     const int f = checkedField(field);
     double total = 0;
     if (!more()) {
-        for (const auto& row : m_rows)
-            total += row[f].toDouble();
+        for (int row = 0; row < m_rows.rowCount(); ++row)
+            total += m_rows.value(row, f).toDouble();
         return total;
     }
     if (m_totals.contains(f)) {
@@ -403,23 +403,32 @@ int Query::checkedField(const QString& field) const
     return i;
 }
 
-const std::vector<QVariant>& Query::currentRow()
+QVariant Query::current(int col)
 {
     requireBrowse("读取");
     if (m_state == State::Edit || m_state == State::Insert)
-        return m_buffer;
+        return m_buffer[col];
     if (m_onAppended)
-        return m_appended.back();
+        return m_appended.back()[col];
     ensureRow(m_cur);
-    if (m_cur >= int(m_rows.size()))
+    if (m_cur >= m_rows.rowCount())
         throw DbError(QStringLiteral("数据集中没有当前记录"));
-    return m_rows[m_cur];
+    return m_rows.value(m_cur, col);
+}
+
+std::vector<QVariant> Query::currentValues()
+{
+    std::vector<QVariant> values;
+    values.reserve(m_names.size());
+    for (int col = 0; col < int(m_names.size()); ++col)
+        values.push_back(current(col));
+    return values;
 }
 
 QVariant Query::value(const QString& field)
 {
     const int i = checkedField(field);
-    const QVariant& raw = currentRow()[i];
+    const QVariant raw = current(i);
     if (raw.isNull())
         return QVariant();
     switch (m_types[i]) {
@@ -460,12 +469,12 @@ QString Query::displayText(const QVariant& raw, FieldType type)
 QString Query::str(const QString& field)
 {
     const int i = checkedField(field);
-    return displayText(currentRow()[i], m_types[i]);
+    return displayText(current(i), m_types[i]);
 }
 
 double Query::num(const QString& field)
 {
-    const QVariant v = currentRow()[checkedField(field)];
+    const QVariant v = current(checkedField(field));
     if (v.isNull())
         return 0;
     bool ok = false;
@@ -475,7 +484,7 @@ double Query::num(const QString& field)
 
 qint64 Query::integer(const QString& field)
 {
-    const QVariant v = currentRow()[checkedField(field)];
+    const QVariant v = current(checkedField(field));
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::Double)
@@ -498,7 +507,7 @@ QDateTime Query::dateTime(const QString& field)
 
 bool Query::boolean(const QString& field)
 {
-    const QVariant v = currentRow()[checkedField(field)];
+    const QVariant v = current(checkedField(field));
     if (v.isNull())
         return false;
     if (v.typeId() == QMetaType::QString) {
@@ -510,7 +519,7 @@ bool Query::boolean(const QString& field)
 
 bool Query::isNull(const QString& field)
 {
-    return currentRow()[checkedField(field)].isNull();
+    return current(checkedField(field)).isNull();
 }
 
 // ---------------------------------------------------------------- editing
@@ -522,7 +531,7 @@ void Query::edit()
         throw DbError(QStringLiteral("该数据集不能修改"));
     if (m_state == State::Edit || m_state == State::Insert)
         return;
-    m_buffer = currentRow();
+    m_buffer = currentValues();
     m_dirty.assign(m_names.size(), false);
     m_state = State::Edit;
 }
@@ -622,7 +631,7 @@ void Query::post()
         if (m_onAppended)
             m_appended.back() = m_buffer;
         else
-            m_rows[m_cur] = m_buffer;
+            m_rows.setRow(m_cur, m_buffer);
         m_state = State::Browse;
         m_buffer.clear();
         return;
@@ -642,8 +651,8 @@ void Query::post()
             m_appended.push_back(std::move(m_buffer));
             m_onAppended = true;
         } else {
-            m_rows.push_back(std::move(m_buffer));
-            m_cur = int(m_rows.size()) - 1;
+            m_rows.appendRow(m_buffer);
+            m_cur = m_rows.rowCount() - 1;
             m_onAppended = false;
         }
         m_state = State::Browse;
@@ -659,7 +668,7 @@ void Query::deleteRecord()
     if (!editable())
         throw DbError(QStringLiteral("该数据集不能删除记录"));
     cancel();
-    const QVariant key = currentRow()[m_keyCol];
+    const QVariant key = current(m_keyCol);
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_engineNames[m_keyCol]);
     m_c.beforeWrite(sql);
     WriteScope scope(m_c);
@@ -669,9 +678,9 @@ void Query::deleteRecord()
     if (m_onAppended) {
         m_appended.pop_back();
         m_onAppended = false;
-        m_cur = int(m_rows.size());
+        m_cur = m_rows.rowCount();
     } else {
-        m_rows.erase(m_rows.begin() + m_cur);
+        m_rows.removeRow(m_cur);
         if (m_count)
             --*m_count;
     }
@@ -683,9 +692,9 @@ void Query::deleteRecord()
 QVariant Query::valueAt(int row, int col)
 {
     ensureRow(row);
-    if (row < 0 || row >= int(m_rows.size()) || col < 0 || col >= int(m_names.size()))
+    if (row < 0 || row >= m_rows.rowCount() || col < 0 || col >= int(m_names.size()))
         return QVariant();
-    return m_rows[row][col];
+    return m_rows.value(row, col);
 }
 
 QString Query::textAt(int row, int col)

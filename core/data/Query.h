@@ -4,6 +4,7 @@
 // into a whole-table query and read the new key back. Rows are fetched lazily:
 // opening a query on a large table reads one row at most.
 #include "core/data/Database.h"
+#include "core/data/RowStore.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -85,7 +86,7 @@ public:
     void deleteRecord();
 
     // ---- lazy access for grids
-    int fetchedCount() const { return int(m_rows.size()); }
+    int fetchedCount() const { return m_rows.rowCount(); }
     bool canFetchMore() const { return more(); }
     void fetchMore(int n);
     void fetchAll();
@@ -106,7 +107,9 @@ private:
     bool more() const { return m_stmt.valid() || m_parked; }
     bool openWholeTableLazily();
     void settle();
-    const std::vector<QVariant>& currentRow();
+    // A field of the current row (the edit buffer while editing).
+    QVariant current(int col);
+    std::vector<QVariant> currentValues();
     int checkedField(const QString& field) const;
     void ensureRow(int row);
     bool fetchOne();
@@ -127,7 +130,7 @@ private:
     std::vector<QString> m_engineNames;  // as the engine names the columns in its SQL
     std::vector<FieldType> m_types;
     QHash<QString, int> m_index;  // lower-case name -> column
-    std::vector<std::vector<QVariant>> m_rows;
+    RowStore m_rows;
     std::vector<std::vector<QVariant>> m_appended;  // inserted before the end was fetched
     int m_cur = 0;
     std::optional<int> m_count;  // counted without fetching

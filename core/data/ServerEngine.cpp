@@ -402,35 +402,105 @@ FieldType typeOf(Oid oid)
     }
 }
 
-QVariant valueOf(const PGresult* r, int row, int col)
+// A value of a result as the layer keeps it: numbers as numbers (a yes/no as
+// 0 or 1), times as text of whole seconds as the data file keeps them.
+struct ServerCell {
+    enum class Kind { Null, Integer, Real, Text, Day } kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    const char* text = nullptr;
+    int bytes = 0;
+};
+
+ServerCell cellOf(const PGresult* r, int row, int col)
 {
+    ServerCell c;
     if (PQgetisnull(r, row, col))
-        return QVariant();
+        return c;
     const char* v = PQgetvalue(r, row, col);
     const int len = PQgetlength(r, row, col);
     switch (PQftype(r, col)) {
     case kBool:
-        return QVariant(qlonglong(v[0] == 't' ? 1 : 0));
+        c.kind = ServerCell::Kind::Integer;
+        c.integer = v[0] == 't' ? 1 : 0;
+        break;
     case kInt2:
     case kInt4:
     case kInt8:
     case kOid:
-        return QVariant(qlonglong(std::strtoll(v, nullptr, 10)));
+        c.kind = ServerCell::Kind::Integer;
+        c.integer = std::strtoll(v, nullptr, 10);
+        break;
     case kFloat4:
     case kFloat8:
-    case kNumeric: {
-        if (std::strcmp(v, "NaN") == 0)
-            return QVariant(std::nan(""));
-        return QVariant(std::strtod(v, nullptr));  // "Infinity" too
-    }
+    case kNumeric:
+        c.kind = ServerCell::Kind::Real;
+        c.real = std::strcmp(v, "NaN") == 0 ? std::nan("") : std::strtod(v, nullptr);  // "Infinity" too
+        break;
     case kTimestamp:
     case kTimestampTz:
-        // Whole seconds, as the data file keeps them.
-        return QVariant(QString::fromLatin1(v, std::min(len, 19)));
+        c.kind = ServerCell::Kind::Text;
+        c.text = v;
+        c.bytes = std::min(len, 19);  // whole seconds
+        break;
     case kDate:
-        return QVariant(QString::fromLatin1(v, len) + QStringLiteral(" 00:00:00"));
+        c.kind = ServerCell::Kind::Day;
+        c.text = v;
+        c.bytes = len;
+        break;
     default:
-        return QVariant(QString::fromUtf8(v, len));
+        c.kind = ServerCell::Kind::Text;
+        c.text = v;
+        c.bytes = len;
+        break;
+    }
+    return c;
+}
+
+QString dayText(const ServerCell& c)
+{
+    return QString::fromLatin1(c.text, c.bytes) + QStringLiteral(" 00:00:00");
+}
+
+QVariant valueOf(const PGresult* r, int row, int col)
+{
+    const ServerCell c = cellOf(r, row, col);
+    switch (c.kind) {
+    case ServerCell::Kind::Integer:
+        return QVariant(qlonglong(c.integer));
+    case ServerCell::Kind::Real:
+        return QVariant(c.real);
+    case ServerCell::Kind::Text:
+        return QVariant(QString::fromUtf8(c.text, c.bytes));
+    case ServerCell::Kind::Day:
+        return QVariant(dayText(c));
+    case ServerCell::Kind::Null:
+        break;
+    }
+    return QVariant();
+}
+
+void readRowOf(const PGresult* r, int row, RowStore& out)
+{
+    for (int col = 0; col < out.columns(); ++col) {
+        const ServerCell c = cellOf(r, row, col);
+        switch (c.kind) {
+        case ServerCell::Kind::Integer:
+            out.addInteger(c.integer);
+            break;
+        case ServerCell::Kind::Real:
+            out.addReal(c.real);
+            break;
+        case ServerCell::Kind::Text:
+            out.addText(c.text, c.bytes);
+            break;
+        case ServerCell::Kind::Day:
+            out.addValue(dayText(c));
+            break;
+        case ServerCell::Kind::Null:
+            out.addNull();
+            break;
+        }
     }
 }
 
@@ -478,6 +548,7 @@ public:
     QString columnName(int i) override { return QString::fromUtf8(PQfname(result(), i)); }
     FieldType columnType(int i) override { return typeOf(PQftype(result(), i)); }
     QVariant column(int i) const override { return valueOf(m_result.get(), m_row, i); }
+    void readRow(RowStore& out) const override { readRowOf(m_result.get(), m_row, out); }
     int changes() const override
     {
         const char* n = m_result ? PQcmdTuples(m_result.get()) : "";
@@ -599,6 +670,7 @@ public:
     QString columnName(int i) override { return m_names.value(i); }
     FieldType columnType(int i) override { return m_types.at(size_t(i)); }
     QVariant column(int i) const override { return valueOf(m_result.get(), m_row, i); }
+    void readRow(RowStore& out) const override { readRowOf(m_result.get(), m_row, out); }
     int changes() const override { return 0; }
     bool boundToTransaction() const override { return m_onWriter; }
 

@@ -159,6 +159,65 @@ TEST_P(QueryRows, ALazyListSurvivesARollbackOnTheConnection)
     EXPECT_EQ(n, 50);
 }
 
+// Rows read in full keep every value as stored, and stay so around a row
+// changed or deleted among them.
+TEST_P(QueryRows, ReadRowsKeepEachValueAroundAnEditAndADelete)
+{
+    TestVenue v(engine());
+    struct Case {
+        const char* remark;  // null: left unwritten
+        double sum;
+        qint64 account;
+    };
+    const Case cases[] = {
+        {nullptr, -0.01, 2},
+        {"", 0, 2},
+        {"对应单据：2601050001 王先生", 12345678.99, 2147483647},
+        {"a'b\"c", -98765.43, -7},
+        {"末行", 0.5, 3},
+    };
+    for (const Case& c : cases)
+        v.exec(QStringLiteral("Insert Into MoneyTable (MoneyKind, MoneyAccount, MoneySum, MoneyCreateTime%1) Values ('财务收入', %2, %3, #2026-1-5 9:30#%4)")
+                   .arg(c.remark ? QStringLiteral(", MoneyRemark") : QString())
+                   .arg(c.account)
+                   .arg(c.sum, 0, 'f', 2)
+                   .arg(c.remark ? QStringLiteral(", '%1'").arg(QString::fromUtf8(c.remark).replace(QLatin1Char('\''), QStringLiteral("''"))) : QString()));
+    Query q(v.db());
+    q.setSql(QStringLiteral("Select * From MoneyTable Order By MoneyIndex"));
+    q.open();
+    q.fetchAll();
+    ASSERT_EQ(q.fetchedCount(), 5);
+    const int remark = q.fieldIndex(QStringLiteral("MoneyRemark"));
+    const int account = q.fieldIndex(QStringLiteral("MoneyAccount"));
+    auto expectRow = [&](int row, const Case& c) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(q.valueAt(row, remark).isNull(), c.remark == nullptr);
+        EXPECT_EQ(q.textAt(row, remark), QString::fromUtf8(c.remark ? c.remark : ""));
+        EXPECT_DOUBLE_EQ(q.numberAt(row, q.fieldIndex(QStringLiteral("MoneySum"))), c.sum);
+        EXPECT_EQ(q.valueAt(row, account).toLongLong(), c.account);
+        EXPECT_EQ(q.textAt(row, q.fieldIndex(QStringLiteral("MoneyCreateTime"))), QStringLiteral("2026-01-05 09:30:00"));
+    };
+    for (int row = 0; row < 5; ++row)
+        expectRow(row, cases[row]);
+    EXPECT_DOUBLE_EQ(q.sum(QStringLiteral("MoneySum")), -0.01 + 12345678.99 - 98765.43 + 0.5);
+
+    // A longer text in the second row, then the fourth row deleted.
+    q.moveTo(1);
+    q.edit();
+    q.setValue(QStringLiteral("MoneyRemark"), QStringLiteral("改过的摘要，比原来的长得多"));
+    q.post();
+    q.moveTo(3);
+    q.deleteRecord();
+    ASSERT_EQ(q.fetchedCount(), 4);
+    EXPECT_EQ(q.str(QStringLiteral("MoneyRemark")), QStringLiteral("末行")) << "the next row becomes current";
+    expectRow(0, cases[0]);
+    EXPECT_EQ(q.textAt(1, remark), QStringLiteral("改过的摘要，比原来的长得多"));
+    expectRow(2, cases[2]);
+    expectRow(3, cases[4]);
+    q.moveTo(2);
+    EXPECT_EQ(q.integer(QStringLiteral("MoneyAccount")), 2147483647);
+}
+
 VELBRISK_ON_BOTH_ENGINES(QueryRows);
 
 }  // namespace
