@@ -250,7 +250,7 @@ class BareFile final : public Bare {
 public:
     explicit BareFile(const QString& path)
     {
-        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_key(m_db, Connection::kPassword, int(std::strlen(Connection::kPassword)));
         sqlite3_busy_timeout(m_db, 5000);
         sqlite3_exec(m_db, "PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);

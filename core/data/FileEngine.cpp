@@ -270,7 +270,10 @@ FileSession::FileSession(const QString& path, const QString& password, bool read
 {
     sqlite3* db = nullptr;
     const QByteArray p = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(p.constData(), &db, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
+    // A connection is used by one thread only (the program has no other):
+    // the engine need not lock it around every call.
+    int rc = sqlite3_open_v2(p.constData(), &db,
+                             (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString err = errorText(db, rc);
         sqlite3_close(db);
@@ -302,7 +305,7 @@ std::unique_ptr<FileSession> FileSession::create(const QString& path, const QStr
         throw DbError(QStringLiteral("文件已经存在，不能覆盖：%1").arg(path));
     sqlite3* db = nullptr;
     const QByteArray p = QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(p.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString err = errorText(db, rc);
         sqlite3_close(db);
