@@ -84,6 +84,20 @@ double medianMs(int reps, const std::function<void()>& fn)
     return t[t.size() / 2];
 }
 
+// The medians of two pieces of work timed in turns, so that both meet the
+// machine in the same mood (its speed drifts from second to second).
+std::pair<double, double> medianPairMs(int reps, const std::function<void()>& first, const std::function<void()>& second)
+{
+    std::vector<double> a, b;
+    for (int i = 0; i < reps; ++i) {
+        a.push_back(medianMs(1, first));
+        b.push_back(medianMs(1, second));
+    }
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return {a[a.size() / 2], b[b.size() / 2]};
+}
+
 QString day(int i) { return kFirstDay.addDays(i % kDays).toString(QStringLiteral("yyyy-MM-dd")); }
 
 // ---------------------------------------------------------------- building
@@ -331,6 +345,13 @@ void row(const char* what, double layer, double engine)
     std::fflush(stdout);
 }
 
+// A row of work through our layer and the same on the bare engine, timed in turns.
+void row(const char* what, int reps, const std::function<void()>& layer, const std::function<void()>& engine)
+{
+    const auto [l, e] = medianPairMs(reps, layer, engine);
+    row(what, l, e);
+}
+
 // Where one engine's copy of the data set is.
 struct Store {
     EngineKind kind;
@@ -483,14 +504,14 @@ void measure(const Store& store)
 
     // A day ledger of the bank book and the balance before the day.
     if (want("day ledger") || want("balance before") || want("bill list")) {
-        int rows = 0;
-        const double layer = medianMs(50, [&] { rows = layerRows(c, ledger); });
-        const double engine = medianMs(50, [&] { bare->rows(eng(ledger)); });
-        row(qPrintable(QStringLiteral("day ledger (%1 records)").arg(rows)), layer, engine);
-        row("balance before the day (sum of ~500,000 records)", medianMs(10, [&] { layerRows(c, balance); }),
-            medianMs(10, [&] { bare->rows(eng(balance)); }));
-        const double mLayer = medianMs(20, [&] { rows = layerRows(c, bills); });
-        row(qPrintable(QStringLiteral("a month's bill list (%1 bills)").arg(rows)), mLayer, medianMs(20, [&] { bare->rows(eng(bills)); }));
+        const int ledgerRows = layerRows(c, ledger);
+        row(qPrintable(QStringLiteral("day ledger (%1 records)").arg(ledgerRows)), 50, [&] { layerRows(c, ledger); },
+            [&] { bare->rows(eng(ledger)); });
+        row("balance before the day (sum of ~500,000 records)", 10, [&] { layerRows(c, balance); },
+            [&] { bare->rows(eng(balance)); });
+        const int billRows = layerRows(c, bills);
+        row(qPrintable(QStringLiteral("a month's bill list (%1 bills)").arg(billRows)), 20, [&] { layerRows(c, bills); },
+            [&] { bare->rows(eng(bills)); });
     }
 
     // A lazy grid's first screen over the whole money table.
@@ -500,7 +521,7 @@ void measure(const Store& store)
                                         {QStringLiteral("MoneySum"), QStringLiteral("金额"), 60, true, QStringLiteral("0.00")}};
         int gridRows = 0;
         const QString all = QStringLiteral("Select * From MoneyTable Order By MoneyIndex");
-        const double layer = medianMs(50, [&] {
+        auto screen = [&] {
             Query q(c);
             q.setSql(all);
             q.open();
@@ -512,10 +533,11 @@ void measure(const Store& store)
                 for (int col = 0; col < cols.size(); ++col)
                     model.data(model.index(r, col));
             gridRows = q.fetchedCount();
-        });
+        };
+        screen();
         // The engine reads as many rows as the grid fetched for its first screen.
-        const double engine = medianMs(50, [&] { bare->rows(eng(all), gridRows); });
-        row(qPrintable(QStringLiteral("grid's first screen over 1,000,000 records (%1 rows read)").arg(gridRows)), layer, engine);
+        row(qPrintable(QStringLiteral("grid's first screen over 1,000,000 records (%1 rows read)").arg(gridRows)), 50, screen,
+            [&] { bare->rows(eng(all), gridRows); });
     }
 
     QTemporaryDir iniDir;
@@ -780,11 +802,10 @@ void measure(const Store& store)
         const QString sql = QStringLiteral("Select BookRoom, BookBeginTime, BookEndTime From Book "
                                            "Where (BookIndex > 1) And (BookBeginTime < #%1#) And (BookEndTime >= #%2 0:00:01#)")
                                 .arg(first.addMonths(1).toString(QStringLiteral("yyyy-MM-dd")), first.toString(QStringLiteral("yyyy-MM-dd")));
-        const double layer = medianMs(20, [&] {
+        row("booking calendar, a day and its month (10,000 bookings)", 20, [&] {
             Query q(c);
             calendarMarks(q, monthDay);
-        });
-        row("booking calendar, a day and its month (10,000 bookings)", layer, medianMs(20, [&] { bare->rows(eng(sql)); }));
+        }, [&] { bare->rows(eng(sql)); });
     }
     const QString books = QStringLiteral(" And ((AccountType = 1) Or (AccountType = 2))");
     if (want("finance refresh") || want("tile balance")) {
