@@ -453,8 +453,15 @@ QString Query::displayText(const QVariant& raw, FieldType type)
     case FieldType::DateTime: {
         if (raw.typeId() == QMetaType::QDateTime)
             return dateDisplayText(raw.toDateTime());
-        const auto dt = fromStoredDate(raw.toString());
-        return dt ? dateDisplayText(*dt) : raw.toString();
+        // A valid text in the stored form is its own display text (the day
+        // alone at midnight): no point in time made and written out again.
+        const QString text = raw.toString();
+        QDate day;
+        QTime time;
+        if (readStoredDate(text, &day, &time))
+            return time == QTime(0, 0) ? text.left(10) : text;
+        const auto dt = fromStoredDate(text);
+        return dt ? dateDisplayText(*dt) : text;
     }
     case FieldType::YesNo:
         return raw.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");

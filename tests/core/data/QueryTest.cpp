@@ -220,4 +220,28 @@ TEST_P(QueryRows, ReadRowsKeepEachValueAroundAnEditAndADelete)
 
 VELBRISK_ON_BOTH_ENGINES(QueryRows);
 
+// A date field's text: the stored form read as it stands, other forms
+// through the loose reader, anything else as it came.
+TEST(QueryText, ADateShowsAsTheDayAloneAtMidnightElseDayAndTime)
+{
+    const struct {
+        QVariant raw;
+        const char* shown;
+    } cases[] = {
+        {QStringLiteral("2026-01-05 00:00:00"), "2026-01-05"},
+        {QStringLiteral("2026-01-05 09:30:07"), "2026-01-05 09:30:07"},
+        {QStringLiteral("0100-12-31 23:59:59"), "0100-12-31 23:59:59"},
+        {QStringLiteral("2026-1-5 9:30"), "2026-01-05 09:30:00"},
+        {QStringLiteral("2026-01-05T09:30:00"), "2026-01-05 09:30:00"},
+        {QStringLiteral("2026-02-30 00:00:00"), "2026-02-30 00:00:00"},
+        {QStringLiteral("2026-01-05 24:00:00"), "2026-01-05 24:00:00"},
+        {QStringLiteral("没有日期"), "没有日期"},
+        {QDateTime(QDate(2026, 1, 5), QTime(0, 0)), "2026-01-05"},
+        {QVariant(), ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Query::displayText(c.raw, FieldType::DateTime), QString::fromUtf8(c.shown)) << c.raw.toString().toStdString();
+}
+
+
 }  // namespace
