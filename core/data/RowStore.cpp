@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -91,6 +92,18 @@ QVariant RowStore::value(int row, int col) const
         return QVariant(QString::fromUtf8(m_bytes.data() + c.payload, c.bytes));
     case Kind::Blob:
         return QVariant(QByteArray(m_bytes.data() + c.payload, c.bytes));
+    case Kind::IntegerDigits: {
+        const char* text = m_bytes.data() + c.payload;
+        qlonglong n = 0;
+        std::from_chars(text, text + c.bytes, n);
+        return QVariant(n);
+    }
+    case Kind::RealDigits: {
+        const char* text = m_bytes.data() + c.payload;
+        double d = 0;
+        std::from_chars(text, text + c.bytes, d);  // "NaN" and "Infinity" too
+        return QVariant(d);
+    }
     case Kind::Null:
         break;
     }

@@ -30,6 +30,10 @@ public:
     void addReal(double d);
     void addText(const char* utf8, qsizetype bytes) { m_cells.push_back(stored(Kind::Text, utf8, bytes)); }
     void addBlob(const char* data, qsizetype bytes) { m_cells.push_back(stored(Kind::Blob, data, bytes)); }
+    // A number as an engine writes it in text ("-12", "3.5", "NaN",
+    // "-Infinity"), read when the value is asked for.
+    void addIntegerDigits(const char* text, qsizetype bytes) { m_cells.push_back(stored(Kind::IntegerDigits, text, bytes)); }
+    void addRealDigits(const char* text, qsizetype bytes) { m_cells.push_back(stored(Kind::RealDigits, text, bytes)); }
     // A raw value (qlonglong, double, QString, QByteArray or null).
     void addValue(const QVariant& v);
 
@@ -40,7 +44,7 @@ public:
     void removeRow(int row);
 
 private:
-    enum class Kind : quint8 { Null, Integer, Real, Text, Blob };
+    enum class Kind : quint8 { Null, Integer, Real, Text, Blob, IntegerDigits, RealDigits };
     struct Cell {
         quint64 payload;  // the number's bits, or where the bytes start
         quint32 bytes;

@@ -404,10 +404,9 @@ FieldType typeOf(Oid oid)
 
 // A value of a result as the layer keeps it: numbers as numbers (a yes/no as
 // 0 or 1), times as text of whole seconds as the data file keeps them.
+// Numbers come as the server wrote them, read by whoever needs the value.
 struct ServerCell {
-    enum class Kind { Null, Integer, Real, Text, Day } kind = Kind::Null;
-    qint64 integer = 0;
-    double real = 0;
+    enum class Kind { Null, YesNo, IntegerDigits, RealDigits, Text, Day } kind = Kind::Null;
     const char* text = nullptr;
     int bytes = 0;
 };
@@ -417,41 +416,33 @@ ServerCell cellOf(const PGresult* r, int row, int col)
     ServerCell c;
     if (PQgetisnull(r, row, col))
         return c;
-    const char* v = PQgetvalue(r, row, col);
-    const int len = PQgetlength(r, row, col);
+    c.text = PQgetvalue(r, row, col);
+    c.bytes = PQgetlength(r, row, col);
     switch (PQftype(r, col)) {
     case kBool:
-        c.kind = ServerCell::Kind::Integer;
-        c.integer = v[0] == 't' ? 1 : 0;
+        c.kind = ServerCell::Kind::YesNo;
         break;
     case kInt2:
     case kInt4:
     case kInt8:
     case kOid:
-        c.kind = ServerCell::Kind::Integer;
-        c.integer = std::strtoll(v, nullptr, 10);
+        c.kind = ServerCell::Kind::IntegerDigits;
         break;
     case kFloat4:
     case kFloat8:
     case kNumeric:
-        c.kind = ServerCell::Kind::Real;
-        c.real = std::strcmp(v, "NaN") == 0 ? std::nan("") : std::strtod(v, nullptr);  // "Infinity" too
+        c.kind = ServerCell::Kind::RealDigits;  // "NaN" and "Infinity" too
         break;
     case kTimestamp:
     case kTimestampTz:
         c.kind = ServerCell::Kind::Text;
-        c.text = v;
-        c.bytes = std::min(len, 19);  // whole seconds
+        c.bytes = std::min(c.bytes, 19);  // whole seconds
         break;
     case kDate:
         c.kind = ServerCell::Kind::Day;
-        c.text = v;
-        c.bytes = len;
         break;
     default:
         c.kind = ServerCell::Kind::Text;
-        c.text = v;
-        c.bytes = len;
         break;
     }
     return c;
@@ -462,14 +453,21 @@ QString dayText(const ServerCell& c)
     return QString::fromLatin1(c.text, c.bytes) + QStringLiteral(" 00:00:00");
 }
 
+qlonglong yesNo(const ServerCell& c)
+{
+    return c.text[0] == 't' ? 1 : 0;
+}
+
 QVariant valueOf(const PGresult* r, int row, int col)
 {
     const ServerCell c = cellOf(r, row, col);
     switch (c.kind) {
-    case ServerCell::Kind::Integer:
-        return QVariant(qlonglong(c.integer));
-    case ServerCell::Kind::Real:
-        return QVariant(c.real);
+    case ServerCell::Kind::YesNo:
+        return QVariant(yesNo(c));
+    case ServerCell::Kind::IntegerDigits:
+        return QVariant(qlonglong(std::strtoll(c.text, nullptr, 10)));
+    case ServerCell::Kind::RealDigits:
+        return QVariant(std::strtod(c.text, nullptr));
     case ServerCell::Kind::Text:
         return QVariant(QString::fromUtf8(c.text, c.bytes));
     case ServerCell::Kind::Day:
@@ -485,11 +483,14 @@ void readRowOf(const PGresult* r, int row, RowStore& out)
     for (int col = 0; col < out.columns(); ++col) {
         const ServerCell c = cellOf(r, row, col);
         switch (c.kind) {
-        case ServerCell::Kind::Integer:
-            out.addInteger(c.integer);
+        case ServerCell::Kind::YesNo:
+            out.addInteger(yesNo(c));
             break;
-        case ServerCell::Kind::Real:
-            out.addReal(c.real);
+        case ServerCell::Kind::IntegerDigits:
+            out.addIntegerDigits(c.text, c.bytes);
+            break;
+        case ServerCell::Kind::RealDigits:
+            out.addRealDigits(c.text, c.bytes);
             break;
         case ServerCell::Kind::Text:
             out.addText(c.text, c.bytes);

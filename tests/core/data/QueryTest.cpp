@@ -2,9 +2,13 @@
 // insert, post, read the key back; walk lazily.
 #include "core/data/JetSql.h"
 #include "core/data/Query.h"
+#include "core/data/RowStore.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 using namespace velbrisk;
 using velbrisk::test::TestVenue;
@@ -219,6 +223,34 @@ TEST_P(QueryRows, ReadRowsKeepEachValueAroundAnEditAndADelete)
 }
 
 VELBRISK_ON_BOTH_ENGINES(QueryRows);
+
+// Numbers kept as a server writes them read back as that server meant them.
+TEST(RowStoreCells, NumbersInTextReadBackAsTheirValues)
+{
+    const char* const integers[] = {"0", "-12", "2147483647", "-9223372036854775808", "9223372036854775807"};
+    const char* const reals[] = {"0", "-0.01", "12345678.99", "1e+308", "-1.5e-300", "NaN", "Infinity", "-Infinity"};
+    RowStore store;
+    store.setColumns(2);
+    for (size_t i = 0; i < std::size(reals); ++i) {
+        const char* n = integers[i % std::size(integers)];
+        store.addIntegerDigits(n, qsizetype(std::strlen(n)));
+        store.addRealDigits(reals[i], qsizetype(std::strlen(reals[i])));
+    }
+    ASSERT_EQ(store.rowCount(), int(std::size(reals)));
+    for (int row = 0; row < store.rowCount(); ++row) {
+        SCOPED_TRACE(reals[row]);
+        const QVariant n = store.value(row, 0);
+        EXPECT_EQ(n.typeId(), QMetaType::LongLong);
+        EXPECT_EQ(n.toLongLong(), std::strtoll(integers[size_t(row) % std::size(integers)], nullptr, 10));
+        const QVariant d = store.value(row, 1);
+        EXPECT_EQ(d.typeId(), QMetaType::Double);
+        const double expected = std::strtod(reals[row], nullptr);
+        if (std::isnan(expected))
+            EXPECT_TRUE(std::isnan(d.toDouble()));
+        else
+            EXPECT_EQ(d.toDouble(), expected);
+    }
+}
 
 // A date field's text: the stored form read as it stands, other forms
 // through the loose reader, anything else as it came.
