@@ -11,17 +11,21 @@ namespace velbrisk {
 
 void RowStore::clear()
 {
-    m_cells.clear();
-    m_bytes.clear();
+    // Let the memory go: a query kept for the next statement may have read
+    // a long list.
+    m_cells = std::vector<Cell>();
+    m_bytes = std::vector<char>();
 }
 
 void RowStore::reserveRows(int more)
 {
-    const size_t cells = m_cells.size() + size_t(std::max(more, 0)) * size_t(m_columns);
+    // A batch at most: a move far ahead may go past the last row.
+    more = std::clamp(more, 0, kMostReserved);
+    const size_t cells = m_cells.size() + size_t(more) * size_t(m_columns);
     if (cells > m_cells.capacity())
         m_cells.reserve(std::max(cells, m_cells.capacity() + m_cells.capacity() / 2));
     // Texts of about 8 bytes a cell.
-    const size_t bytes = m_bytes.size() + size_t(std::max(more, 0)) * size_t(m_columns) * 8;
+    const size_t bytes = m_bytes.size() + size_t(more) * size_t(m_columns) * 8;
     if (bytes > m_bytes.capacity())
         m_bytes.reserve(std::max(bytes, m_bytes.capacity() + m_bytes.capacity() / 2));
 }

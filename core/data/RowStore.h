@@ -20,8 +20,10 @@ public:
     int rowCount() const { return m_columns > 0 ? int(m_cells.size() / size_t(m_columns)) : 0; }
     bool empty() const { return m_cells.empty(); }
     void clear();
-    // Room for this many more rows, so that a batch is read without moving
-    // the rows already kept (the room grows by half at least each time).
+    // Room for this many more rows (a batch of up to kMostReserved), so that
+    // a batch is read without moving the rows already kept (the room grows
+    // by half at least each time).
+    static constexpr int kMostReserved = 8192;
     void reserveRows(int more);
 
     // Building the next row, cell by cell, in column order.
