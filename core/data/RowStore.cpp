@@ -4,8 +4,10 @@
 #include <QString>
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 
 namespace velbrisk {
 
@@ -81,6 +83,22 @@ void RowStore::addValue(const QVariant& v)
     m_cells.push_back(cellOf(v));
 }
 
+qlonglong RowStore::integerFromDigits(const char* text, qsizetype bytes)
+{
+    qlonglong n = 0;
+    std::from_chars(text, text + bytes, n);
+    return n;
+}
+
+double RowStore::realFromDigits(const char* text, qsizetype bytes)
+{
+    double d = 0;
+    if (std::from_chars(text, text + bytes, d).ec == std::errc::result_out_of_range)
+        // Beyond a double: the C reader gives the infinity, or the nearest to nought.
+        return std::strtod(std::string(text, size_t(bytes)).c_str(), nullptr);
+    return d;  // "NaN" and "Infinity" too
+}
+
 QVariant RowStore::value(int row, int col) const
 {
     const Cell& c = m_cells[size_t(row) * size_t(m_columns) + size_t(col)];
@@ -96,31 +114,14 @@ QVariant RowStore::value(int row, int col) const
         return QVariant(QString::fromUtf8(m_bytes.data() + c.payload, c.bytes));
     case Kind::Blob:
         return QVariant(QByteArray(m_bytes.data() + c.payload, c.bytes));
-    case Kind::IntegerDigits: {
-        const char* text = m_bytes.data() + c.payload;
-        qlonglong n = 0;
-        std::from_chars(text, text + c.bytes, n);
-        return QVariant(n);
-    }
-    case Kind::RealDigits: {
-        const char* text = m_bytes.data() + c.payload;
-        double d = 0;
-        std::from_chars(text, text + c.bytes, d);  // "NaN" and "Infinity" too
-        return QVariant(d);
-    }
+    case Kind::IntegerDigits:
+        return QVariant(integerFromDigits(m_bytes.data() + c.payload, c.bytes));
+    case Kind::RealDigits:
+        return QVariant(realFromDigits(m_bytes.data() + c.payload, c.bytes));
     case Kind::Null:
         break;
     }
     return QVariant();
-}
-
-std::vector<QVariant> RowStore::row(int row) const
-{
-    std::vector<QVariant> values;
-    values.reserve(size_t(m_columns));
-    for (int col = 0; col < m_columns; ++col)
-        values.push_back(value(row, col));
-    return values;
 }
 
 void RowStore::appendRow(const std::vector<QVariant>& values)

@@ -36,11 +36,13 @@ public:
     // "-Infinity"), read when the value is asked for.
     void addIntegerDigits(const char* text, qsizetype bytes) { m_cells.push_back(stored(Kind::IntegerDigits, text, bytes)); }
     void addRealDigits(const char* text, qsizetype bytes) { m_cells.push_back(stored(Kind::RealDigits, text, bytes)); }
+    // The value of a number an engine wrote in text, whatever the locale.
+    static qlonglong integerFromDigits(const char* text, qsizetype bytes);
+    static double realFromDigits(const char* text, qsizetype bytes);
     // A raw value (qlonglong, double, QString, QByteArray or null).
     void addValue(const QVariant& v);
 
     QVariant value(int row, int col) const;
-    std::vector<QVariant> row(int row) const;
     void appendRow(const std::vector<QVariant>& values);
     void setRow(int row, const std::vector<QVariant>& values);
     void removeRow(int row);

@@ -465,9 +465,9 @@ QVariant valueOf(const PGresult* r, int row, int col)
     case ServerCell::Kind::YesNo:
         return QVariant(yesNo(c));
     case ServerCell::Kind::IntegerDigits:
-        return QVariant(qlonglong(std::strtoll(c.text, nullptr, 10)));
+        return QVariant(RowStore::integerFromDigits(c.text, c.bytes));
     case ServerCell::Kind::RealDigits:
-        return QVariant(std::strtod(c.text, nullptr));
+        return QVariant(RowStore::realFromDigits(c.text, c.bytes));
     case ServerCell::Kind::Text:
         return QVariant(QString::fromUtf8(c.text, c.bytes));
     case ServerCell::Kind::Day:

@@ -228,7 +228,8 @@ VELBRISK_ON_BOTH_ENGINES(QueryRows);
 TEST(RowStoreCells, NumbersInTextReadBackAsTheirValues)
 {
     const char* const integers[] = {"0", "-12", "2147483647", "-9223372036854775808", "9223372036854775807"};
-    const char* const reals[] = {"0", "-0.01", "12345678.99", "1e+308", "-1.5e-300", "NaN", "Infinity", "-Infinity"};
+    const char* const reals[] = {"0", "-0.01", "12345678.99", "1e+308", "-1.5e-300", "NaN", "Infinity", "-Infinity",
+                                 "1e+400", "-1e+400", "1e-400"};
     RowStore store;
     store.setColumns(2);
     for (size_t i = 0; i < std::size(reals); ++i) {
